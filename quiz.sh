@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# One entry point: ./quiz.sh play | test | build | bench
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() { # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+cmd=${1:-play}; shift || true
+case "$cmd" in
+  play)
+    scripts/setup.sh
+    build build
+    exec build/src/app/quiz "$@"
+    ;;
+  build)
+    scripts/setup.sh
+    build build
+    ;;
+  test)
+    scripts/setup.sh
+    build build
+    (cd build && ctest --output-on-failure -j "$jobs")
+    if [ "${QUIZ_SKIP_SANITIZE:-}" != 1 ]; then
+      echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
+      build build-asan -DQUIZ_SANITIZE=ON -DQUIZ_BUILD_BENCH=OFF
+      (cd build-asan && ctest --output-on-failure -j "$jobs")
+    fi
+    ;;
+  bench)
+    scripts/setup.sh
+    build build -DCMAKE_BUILD_TYPE=Release
+    for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    ;;
+  *)
+    echo "usage: ./quiz.sh play|test|build|bench [game options]" >&2
+    exit 2
+    ;;
+esac
