@@ -33,8 +33,8 @@ case "$cmd" in
     ;;
   bench)
     scripts/setup.sh
-    build build -DCMAKE_BUILD_TYPE=Release
-    for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    build build-release -DCMAKE_BUILD_TYPE=Release
+    for b in build-release/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   *)
     echo "usage: ./quiz.sh play|test|build|bench [game options]" >&2
