@@ -1,0 +1,8 @@
+#pragma once
+
+// The kind of round the game screen plays. Declared here, below the round engine, so that the gameplay
+// properties can carry it; GameController re-exports it as GameController::GameMode.
+enum class GameMode : int {
+    MIXED_ROUND = 0,
+    FIXED_ROUND = 1,
+};

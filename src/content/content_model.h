@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/value.h"
+
+// The content records. Loaded once at start-up and never changed afterwards, so references into the
+// category tree and the question list stay valid for the whole run.
+
+struct Category {
+    std::string id;
+    std::string name;
+    std::string difficulty;  // "Very easy", "Easy", "Medium", "Hard" or "Very hard"
+    std::vector<Category> categories;
+    int32_t categoryPointsNeeded = 0;
+    int32_t mixedPointsForAnswer = 0;
+    bool mixedPointsCategory = false;
+    bool fixedPointsCategory = false;
+    std::vector<std::string> unlockedBy;  // [0] left joint, [1] top joint on the fixed level map
+    std::vector<std::string> unlocks;     // [0] "top", [1] "left" for a winning round
+    std::string categoryImage;
+    std::string categoryColor;  // "#rrggbb"
+
+    bool IsLeaf() const { return categories.empty(); }
+};
+
+// An answer: the correct answer of a question (keys per question kind, below), or during a fixed round the
+// player's answer ("playerAnswer", "isCorrect").
+struct Answer {
+    PropertyMap properties;
+};
+
+// Property keys of questions and answers.
+namespace content_keys {
+inline constexpr std::string_view kQuestion = "question";
+inline constexpr std::string_view kImage = "image";
+inline constexpr std::string_view kAnswers = "answers";
+inline constexpr std::string_view kCorrectAnswer = "correctAnswer";
+inline constexpr std::string_view kMoreInfo = "moreInfo";
+inline constexpr std::string_view kEvent1 = "event1";
+inline constexpr std::string_view kEvent2 = "event2";
+inline constexpr std::string_view kEvent3 = "event3";
+inline constexpr std::string_view kEvent4 = "event4";
+inline constexpr std::string_view kPlayerAnswer = "playerAnswer";
+inline constexpr std::string_view kIsCorrect = "isCorrect";
+}  // namespace content_keys
+
+struct Question {
+    std::string type;        // "text" or "image"
+    std::string category;    // id of the leaf category
+    int32_t id = 0;          // 0 for pick-earliest and arrange-events
+    std::string answerType;  // "text_abcd", "tf", "guess", "pick_earliest", "arrange_events"
+    std::string uuid;
+    PropertyMap properties;  // "question"; "image" for image questions
+    Answer answer;
+
+    // The correct answer for display: for "text_abcd" the text of the right choice (none if the index is
+    // out of range), otherwise the stored "correctAnswer" (text, boolean or integer; none if absent).
+    Value GetCorrectAnswerObject() const;
+};
+
+// Root record of "categories.json".
+struct GameData {
+    std::vector<Category> categories;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content_loader.h"
+#include "content/content_model.h"
+#include "content/picture.h"
+
+// The content half of the data owner: the category tree, the question list, their loaders and the
+// category searches. GameDataManager inherits it; tests and quizctl use it directly.
+class GameContent {
+public:
+    GameContent();
+
+    std::vector<Category> categories;
+    std::vector<Question> questions;
+
+    // Folder the nine files and the pictures are read from (defaults to pf::fs::DataFolder()).
+    std::filesystem::path dataFolder;
+    // When set, the loaders record where every record and key came from (quizctl).
+    ContentSources* sources = nullptr;
+    // The first failure of a loader; once set, the later loaders do nothing.
+    std::optional<ContentError> loadError;
+
+    // "categories.json" into `categories`.
+    bool LoadCategories();
+    // Clears `questions` and runs the eight loaders in the fixed order; stops at the first failure.
+    bool LoadQuestions();
+    bool LoadTextABCDQuestions();
+    bool LoadTextTrueFalseQuestions();
+    bool LoadTextGuessQuestions();
+    bool LoadPickEarliestQuestions();
+    bool LoadArrangeEventsQuestions();
+    bool LoadImageGuessQuestions();
+    bool LoadImageTextABCDQuestions();
+    bool LoadImageTrueFalseQuestions();
+    // LoadCategories, then LoadQuestions.
+    bool LoadContent();
+
+    // Whole file at a full path as text; nullopt (and `loadError` set) if it cannot be read.
+    std::optional<std::string> LoadJson(const std::filesystem::path& filename);
+
+    // A new picture decoded from `filename`, relative to the read-only data folder; nullptr for an unsafe
+    // path (absolute or with a ".." component), a missing file or bytes that are not a JPEG. The caller
+    // owns the result.
+    static std::unique_ptr<Picture> LoadJPG(std::string_view filename);
+    // Same, relative to the given folder.
+    static std::unique_ptr<Picture> LoadJPG(const std::filesystem::path& folder, std::string_view filename);
+
+    // Loads and drops the picture of every image question; changes and reports nothing.
+    void VerifyImages() const;
+
+    // Depth-first search in document order over the whole tree, or below `categoriesToCheck`.
+    const Category* GetCategory(std::string_view categoryId) const;
+    static const Category* GetCategory(std::string_view categoryId,
+                                       const std::vector<Category>& categoriesToCheck);
+    // The category whose children hold `category`; none for a top-level category.
+    const Category* GetParentCategory(const Category& category) const;
+    static const Category* GetParentCategory(const Category& category,
+                                             const std::vector<Category>& availableCategories);
+
+private:
+    bool LoadQuestionFile(QuestionFileKind kind);
+};

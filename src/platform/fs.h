@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pf::fs {
+
+// Outcome of a file operation: ok, or a message naming the path and the system's reason.
+struct IoResult {
+    bool ok = true;
+    std::string error;
+
+    explicit operator bool() const { return ok; }
+    static IoResult Ok() { return {}; }
+    static IoResult Fail(std::string message) { return {false, std::move(message)}; }
+};
+
+// The read-only data folder with the content pack (default: the build's data/, or --data DIR).
+const std::filesystem::path& DataFolder();
+void SetDataFolder(std::filesystem::path folder);
+
+// The private writable folder with the progress file (default: $XDG_DATA_HOME/<package id>/, falling back
+// to ~/.local/share/<package id>/; or --save-dir DIR). It is created on the first write.
+const std::filesystem::path& PrivateFolder();
+void SetPrivateFolder(std::filesystem::path folder);
+
+// Whole-file read. `extraCapacity` reserves spare bytes past the end, e.g. for a JSON parser's padding.
+IoResult ReadFile(const std::filesystem::path& path, std::string& out, std::size_t extraCapacity = 0);
+
+// Durable replace: a temporary file beside the target is written, flushed and fsynced, renamed over the
+// target, and the folder is fsynced. On any failure the previous file is left as it was and the temporary
+// file is removed. Missing parent folders are created.
+IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames `path` to a free name `path` + suffix (adding a counter if that name is taken); returns the new
+// path in `movedTo`.
+IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo);
+
+// True when `relative` is a plain relative path: not absolute, no root name, no ".." component. Paths
+// that come from content files must pass this before they are joined to a folder.
+bool IsSafeRelativePath(std::string_view relative);
+
+}  // namespace pf::fs

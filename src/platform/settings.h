@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pf {
+
+// Publisher and service settings from data/settings.json. Game rules are constants in code, not here.
+struct Settings {
+    std::string packageId;
+    std::string publisherStoreName;
+    std::string contactAddress;
+    std::string gameTitle;
+    std::string adUnitId;
+    std::string testDeviceId;
+};
+
+// Reads the settings file; keys are case-sensitive, unknown keys are ignored, absent keys stay empty.
+// On failure `error` names the file and, for malformed JSON, the line and column.
+bool LoadSettings(const std::filesystem::path& file, Settings& out, std::string* error);
+
+// Settings of this run: loaded once from DataFolder()/settings.json on first use (empty fields if absent),
+// or replaced with SetSettings (tests, command line).
+const Settings& CurrentSettings();
+void SetSettings(Settings settings);
+
+}  // namespace pf

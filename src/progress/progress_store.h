@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/saturating_int.h"
+#include "progress/user_data.h"
+
+class GameContent;
+
+// The player's progress: fields read and changed in place by the screens, the category queries, and the
+// "userData.dat" record in the private folder, rewritten as a whole after every change.
+class ProgressStore {
+public:
+    explicit ProgressStore(const GameContent* content = nullptr);
+
+    // Progress fields (declaration order of the data owner).
+    std::map<std::string, std::vector<std::string>> categoryQuestionsAsked;
+    SaturatingInt32 credits = 120;
+    SaturatingInt32 diamonds = 0;
+    SaturatingInt32 showRatePopupCounter = 1;
+    std::map<std::string, int32_t> categoryPoints;
+    std::map<std::string, std::vector<std::string>> categoryRewards;
+    std::vector<std::string> categoriesUnlocked;
+    bool firstOpen = true;
+
+    static constexpr std::string_view kFileName = "userData.dat";
+    static constexpr int32_t kInitialCredits = 120;
+
+    // Folder of "userData.dat" (defaults to pf::fs::PrivateFolder()).
+    std::filesystem::path saveFolder;
+    std::filesystem::path UserDataPath() const;
+
+    // The fresh record: firstOpen true, maps and list empty, credits 120, diamonds 0, rate counter 1.
+    void InitializeUserData();
+    // Overlays the stored record, then gives every top-level category a 0 entry if categoryPoints is empty.
+    // A file that exists but is not a UserData record is moved aside ("userData.dat.unreadable-<time>"),
+    // never overwritten; the fresh record stays and a notice is left for the player (TakeNotice).
+    void LoadUserData();
+    // Writes the whole record atomically. A failed save keeps the previous file, is logged and returns
+    // false; the game goes on and the next change saves again.
+    bool SaveUserData();
+
+    int32_t GetCategoryPoints(const std::string& category);  // adds a 0 entry when missing (no save)
+    void SetCategoryPoints(const std::string& category, int32_t points);  // keeps the higher, saves on change
+    std::vector<std::string>& GetCategoryRewards(const std::string& category);  // the stored list itself
+    void SetCategoryRewards(const std::string& category, std::vector<std::string> rewards);  // no save
+    bool IsCategoryUnlocked(const std::string& categoryId);
+    bool IsCategoryForceUnlocked(const std::string& categoryId) const;
+    bool IsCategoryCompleted(const std::string& categoryId);  // best score of at least 8
+    void ForceUnlockCategory(const std::string& category);   // always saves
+    const std::vector<std::string>& GetCategoriesUnlocked() const { return categoriesUnlocked; }
+    int64_t GetProgressOverall() const;
+
+    // Refreshes the top bar's numbers, if one is live (the hook is set by the data owner).
+    void UpdateTopBar();
+
+    // The record the next save would write (firstOpen false).
+    UserData ToUserData() const;
+    // Copies what the record holds into the fields; absent or null members keep their current values.
+    void ApplyUserData(const UserData& record);
+    // The bytes the next save would write.
+    std::string SerializeUserData() const;
+
+    // A message for the player about a progress file that could not be read, handed out once.
+    std::optional<std::string> TakeNotice();
+    // Whether the last save failed (for diagnostics and tests).
+    bool lastSaveFailed = false;
+
+    // Hooks of the data owner: top-bar refresh and a note after every save attempt (trace, log).
+    std::function<void()> onUpdateTopBar;
+    std::function<void(bool ok, const std::string& detail)> onSaved;
+
+protected:
+    const GameContent* content_ = nullptr;
+    std::optional<std::string> notice_;
+};
