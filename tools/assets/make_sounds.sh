@@ -17,7 +17,7 @@ music_peak=-16
 
 tone() { # tone FILE SECONDS SYNTH-ARGS... : one mono note with a short fade in and out
     local f=$1 d=$2; shift 2
-    sox -q -G -n -r $rate -c 1 -b 16 "$f" synth "$d" "$@" fade q 0.003 "$d" "$(awk "BEGIN{print $d*0.6}")"
+    sox -q -G -n -r $rate -c 1 -b 16 "$f" synth "$d" "$@" fade q 0.003 "$d" "$(awk "BEGIN{print $d*0.6}")" gain -8
 }
 
 fx() { # fx NAME PARTS... : joins the parts in order, normalises and writes NAME.ogg
@@ -90,7 +90,7 @@ i=0
 for chord in "262 330 392 523" "220 262 330 440" "175 220 262 349" "196 247 294 392"; do
     for rep in 1 2; do
         for f in $chord; do
-            sox -q -G -n -r $rate -c 1 -b 16 "$tmp/m$i.wav" synth $beat pluck "$f" fade q 0.005 $beat 0.12
+            sox -q -G -n -r $rate -c 1 -b 16 "$tmp/m$i.wav" synth $beat pluck "$f" fade q 0.005 $beat 0.12 gain -8
             parts+=("$tmp/m$i.wav")
             i=$((i + 1))
         done
@@ -102,7 +102,7 @@ sox -q -G "$tmp/arp.wav" "$tmp/arp.wav" "$tmp/arp2.wav"
 bass=()
 j=0
 for f in 131 110 87 98; do
-    sox -q -G -n -r $rate -c 1 -b 16 "$tmp/b$j.wav" synth $(awk "BEGIN{print $beat*8}") sine "$f" fade q 0.05 $(awk "BEGIN{print $beat*8}") 0.6
+    sox -q -G -n -r $rate -c 1 -b 16 "$tmp/b$j.wav" synth $(awk "BEGIN{print $beat*8}") sine "$f" fade q 0.05 $(awk "BEGIN{print $beat*8}") 0.6 gain -8
     bass+=("$tmp/b$j.wav")
     j=$((j + 1))
 done
