@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Builds the nine content files of data/ from the question sources in tools/assets/questions/*.txt.
+
+Usage: tools/assets/make_pack.py [SOURCE_DIR [DATA_DIR]]
+
+Source format (one file per top-level category, files read in name order):
+
+    # comment
+    category ID | Name | fixed or mixed | Difficulty | #colour | category image
+    level ID | Difficulty | Name                          (fixed: Easy, Medium or Hard)
+    level ID | Difficulty | Name | points needed | points per answer        (mixed)
+    mc Question? | wrong | *right | wrong | wrong         (multiple choice; * marks the right answer)
+    tf Statement. | true                                  (true or false)
+    guess Clue | ANSWER                                   (letter keyboard; "/" breaks the answer into lines)
+    imc PICTURE | Question? | ...   itf PICTURE | ...   iguess PICTURE | ...   (the same with a picture)
+    early *earlier event | later event                   (pick earliest; * marks the earlier)
+    order first | second | third | fourth                 (arrange events, earliest first)
+    = Explanation shown by "learn more" for the question above.
+
+PICTURE names data/pictures/PICTURE.jpg (drawn by make_pictures). A fixed category's levels are linked
+automatically: the n-th level of each difficulty column stands in row n; each level is opened by the level
+above it and the level beside it in the easier column.
+"""
+
+import json
+import os
+import re
+import sys
+import uuid
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+UUID_NAMESPACE = uuid.UUID("6b1f8f3e-2f5c-4a43-9a0e-5d2a1c7e9b10")
+FIXED_KINDS = {"mc", "tf", "guess", "imc", "itf", "iguess"}
+ALL_KINDS = FIXED_KINDS | {"early", "order"}
+COLUMNS = ["Easy", "Medium", "Hard"]
+DIFFICULTIES = ["Very easy", "Easy", "Medium", "Hard", "Very hard"]
+GUESS_LINE_MAX = 14
+
+FILES = [
+    ("mc", "textAbcdQuestions.json"),
+    ("tf", "textTrueFalseQuestions.json"),
+    ("guess", "textGuessQuestions.json"),
+    ("early", "pickEarliestQuestions.json"),
+    ("order", "arrangeEventsQuestions.json"),
+    ("iguess", "imageGuessQuestions.json"),
+    ("imc", "imageTextAbcdQuestions.json"),
+    ("itf", "imageTrueFalseQuestions.json"),
+]
+
+
+class PackError(Exception):
+    pass
+
+
+def fields(rest):
+    return [f.strip() for f in rest.split("|")]
+
+
+def parse(path, data_dir):
+    """Returns the top-level category dict of one source file, with its levels and their questions."""
+    top = None
+    level = None
+    last = None
+    for n, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.rstrip("\n")
+        where = f"{os.path.basename(path)}:{n}"
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        if line.startswith("="):
+            if last is None or last["kind"] in ("early", "order"):
+                raise PackError(f"{where}: explanation without a question that shows one")
+            if last.get("moreInfo"):
+                raise PackError(f"{where}: second explanation")
+            last["moreInfo"] = line[1:].strip()
+            continue
+        word, _, rest = line.partition(" ")
+        f = fields(rest)
+        if word == "category":
+            if top is not None:
+                raise PackError(f"{where}: one category per file")
+            if len(f) != 6 or f[2] not in ("fixed", "mixed"):
+                raise PackError(f"{where}: category ID | Name | fixed|mixed | Difficulty | #colour | image")
+            top = {"id": f[0], "name": f[1], "kind": f[2], "difficulty": f[3], "color": f[4], "image": f[5],
+                   "levels": []}
+            continue
+        if top is None:
+            raise PackError(f"{where}: the file must start with a category line")
+        if word == "level":
+            want = 3 if top["kind"] == "fixed" else 5
+            if len(f) != want:
+                raise PackError(f"{where}: level takes {want} fields")
+            level = {"id": f[0], "difficulty": f[1], "name": f[2], "questions": []}
+            if top["kind"] == "mixed":
+                level["needed"], level["perAnswer"] = int(f[3]), int(f[4])
+            top["levels"].append(level)
+            continue
+        if word not in ALL_KINDS:
+            raise PackError(f"{where}: unknown line kind '{word}'")
+        if level is None:
+            raise PackError(f"{where}: question before the first level")
+        q = {"kind": word, "where": where}
+        if word in ("imc", "itf", "iguess"):
+            q["image"] = f"pictures/{f[0]}.jpg"
+            if not os.path.isfile(os.path.join(data_dir, q["image"])):
+                raise PackError(f"{where}: no picture {q['image']} (run make_pictures)")
+            f = f[1:]
+        base = word[1:] if word in ("imc", "itf", "iguess") else word
+        if base == "mc":
+            if len(f) != 5:
+                raise PackError(f"{where}: a multiple-choice question has four answers")
+            marked = [i for i, a in enumerate(f[1:]) if a.startswith("*")]
+            if len(marked) != 1:
+                raise PackError(f"{where}: mark exactly one answer with *")
+            answers = [a.lstrip("*").strip() for a in f[1:]]
+            if len(set(a.lower() for a in answers)) != 4:
+                raise PackError(f"{where}: answers repeat")
+            q.update(question=f[0], answers=answers, correct=marked[0])
+        elif base == "tf":
+            if len(f) != 2 or f[1] not in ("true", "false"):
+                raise PackError(f"{where}: tf Statement | true|false")
+            q.update(question=f[0], correct=f[1] == "true")
+        elif base == "guess":
+            if len(f) != 2:
+                raise PackError(f"{where}: guess Clue | ANSWER")
+            lines = f[1].split("/")
+            for part in lines:
+                if not re.fullmatch(r"[A-Z]+( [A-Z]+)*", part):
+                    raise PackError(f"{where}: guess answers use capital letters and single spaces only")
+                if len(part) > GUESS_LINE_MAX:
+                    raise PackError(f"{where}: answer line '{part}' is longer than {GUESS_LINE_MAX}")
+            q.update(question=f[0], correct="\n".join(lines))
+        elif word == "early":
+            if len(f) != 2 or sum(e.startswith("*") for e in f) != 1:
+                raise PackError(f"{where}: early *earlier | later (one star)")
+            q.update(events=[e.lstrip("*").strip() for e in f], correct=0 if f[0].startswith("*") else 1)
+        elif word == "order":
+            if len(f) != 4:
+                raise PackError(f"{where}: order takes four events")
+            q.update(events=f)
+        level["questions"].append(q)
+        last = q
+    if top is None:
+        raise PackError(f"{path}: empty source")
+    return top
+
+
+def link_fixed(top, where):
+    """Fills unlockedBy and unlocks of a fixed category's levels from their grid places."""
+    grid = {c: [lv for lv in top["levels"] if lv["difficulty"] == c] for c in COLUMNS}
+    rows = len(grid["Easy"])
+    if any(len(grid[c]) != rows for c in COLUMNS) or len(top["levels"]) != 3 * rows:
+        raise PackError(f"{where}: a fixed category needs the same number of Easy, Medium and Hard levels")
+
+    def at(c, r):
+        return grid[COLUMNS[c]][r]["id"] if 0 <= c < 3 and 0 <= r < rows else ""
+
+    for c in range(3):
+        for r in range(rows):
+            lv = grid[COLUMNS[c]][r]
+            # Both joints are always listed; an empty id means no link on that side.
+            lv["unlockedBy"] = [at(c - 1, r), at(c, r - 1)]
+            # A winning round tags entry 0 "top" and entry 1 "left" and looks each one up, so only real
+            # levels are listed; a level with a single successor lists just that one.
+            lv["unlocks"] = [x for x in (at(c, r + 1), at(c + 1, r)) if x]
+
+
+def check_level(top, lv, where):
+    if lv["difficulty"] not in DIFFICULTIES:
+        raise PackError(f"{where}: level {lv['id']}: unknown difficulty {lv['difficulty']}")
+    qs = lv["questions"]
+    if top["kind"] == "fixed":
+        if len(qs) != 10:
+            raise PackError(f"{where}: level {lv['id']} has {len(qs)} questions, a fixed level needs 10")
+        bad = [q["where"] for q in qs if q["kind"] not in FIXED_KINDS]
+        if bad:
+            raise PackError(f"{bad[0]}: pick-earliest and arrange-events questions belong to mixed categories")
+    elif not qs:
+        raise PackError(f"{where}: level {lv['id']} has no questions")
+    for q in qs:
+        if q["kind"] in FIXED_KINDS and not q.get("moreInfo"):
+            raise PackError(f"{q['where']}: missing '= explanation' line")
+
+
+def build(source_dir, data_dir):
+    tops = []
+    for name in sorted(os.listdir(source_dir)):
+        if name.endswith(".txt"):
+            tops.append((name, parse(os.path.join(source_dir, name), data_dir)))
+    if not tops:
+        raise PackError(f"{source_dir}: no sources")
+
+    ids, uuids, texts = set(), set(), set()
+    categories = []
+    out = {kind: [] for kind, _ in FILES}
+    level_no = 0
+    for name, top in tops:
+        if top["kind"] == "fixed":
+            link_fixed(top, name)
+        children = []
+        for lv in top["levels"]:
+            level_no += 1
+            check_level(top, lv, name)
+            for cid in (lv["id"],):
+                if cid in ids:
+                    raise PackError(f"{name}: id {cid} used twice")
+                ids.add(cid)
+            children.append({
+                "id": lv["id"], "name": lv["name"], "difficulty": lv["difficulty"], "categories": [],
+                "categoryPointsNeeded": lv.get("needed", 0), "mixedPointsForAnswer": lv.get("perAnswer", 0),
+                "mixedPointsCategory": False, "fixedPointsCategory": False,
+                "unlockedBy": lv.get("unlockedBy", []), "unlocks": lv.get("unlocks", []),
+                "categoryImage": top["image"], "categoryColor": top["color"],
+            })
+            for i, q in enumerate(lv["questions"]):
+                key = "|".join([q.get("image", ""), q.get("question", "")] + q.get("events", []))
+                if key.lower() in texts:
+                    raise PackError(f"{q['where']}: the same question appears twice")
+                texts.add(key.lower())
+                u = str(uuid.uuid5(UUID_NAMESPACE, f"{lv['id']}\n{q['kind']}\n{key}"))
+                if u in uuids:
+                    raise PackError(f"{q['where']}: uuid clash")
+                uuids.add(u)
+                rec = {"type": "image" if "image" in q else "text", "category": lv["id"]}
+                if q["kind"] not in ("early", "order"):
+                    rec["id"] = level_no * 100 + i + 1
+                rec["answerType"] = {"mc": "text_abcd", "imc": "text_abcd", "tf": "tf", "itf": "tf",
+                                     "guess": "guess", "iguess": "guess", "early": "pick_earliest",
+                                     "order": "arrange_events"}[q["kind"]]
+                rec["uuid"] = u
+                if "question" in q:
+                    rec["question"] = q["question"]
+                if "image" in q:
+                    rec["image"] = q["image"]
+                if q["kind"] in ("mc", "imc"):
+                    ans = {"answers": q["answers"], "correctAnswer": q["correct"], "moreInfo": q["moreInfo"]}
+                elif q["kind"] in ("tf", "itf", "guess", "iguess"):
+                    ans = {"correctAnswer": q["correct"], "moreInfo": q["moreInfo"]}
+                elif q["kind"] == "early":
+                    ans = {"event1": q["events"][0], "event2": q["events"][1], "correctAnswer": q["correct"]}
+                else:
+                    ans = {f"event{k + 1}": e for k, e in enumerate(q["events"])}
+                rec["answer"] = ans
+                out[q["kind"]].append(rec)
+        if top["id"] in ids:
+            raise PackError(f"{name}: id {top['id']} used twice")
+        ids.add(top["id"])
+        categories.append({
+            "id": top["id"], "name": top["name"], "difficulty": top["difficulty"], "categories": children,
+            "categoryPointsNeeded": 0, "mixedPointsForAnswer": 0,
+            "mixedPointsCategory": top["kind"] == "mixed", "fixedPointsCategory": top["kind"] == "fixed",
+            "unlockedBy": [], "unlocks": [], "categoryImage": top["image"], "categoryColor": top["color"],
+        })
+
+    def write(fname, obj):
+        with open(os.path.join(data_dir, fname), "w", encoding="utf-8") as fh:
+            json.dump(obj, fh, ensure_ascii=False, indent=2)
+            fh.write("\n")
+
+    write("categories.json", {"categories": categories})
+    for kind, fname in FILES:
+        write(fname, {"questions": out[kind]})
+    total = sum(len(v) for v in out.values())
+    print(f"make_pack: {len(categories)} categories, {level_no} levels, {total} questions written to {data_dir}")
+
+
+def main():
+    source_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tools", "assets", "questions")
+    data_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")
+    try:
+        build(source_dir, data_dir)
+    except PackError as e:
+        print(f"make_pack: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
