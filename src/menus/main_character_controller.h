@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace pf {
+class Element;
+class Text;
+}  // namespace pf
+
+// The character in the corner of both screens and its speech bubble.
+class MainCharacterController : public pf::Component {
+public:
+    // Holds a text label among its children and the states "fade-in" and "fade-out".
+    pf::Element* DialogueBubble = nullptr;
+    bool bubbleVisible = false;
+
+    void Start() override;
+
+    // Shows `text` in the bubble and hides it after `duration` seconds. A later Say does not cancel an
+    // earlier hide: the first delay to run out hides whatever the bubble says then.
+    void Say(const std::string& text, float duration);
+    void HideBubble();
+
+private:
+    pf::Text* BubbleLabel() const;
+};

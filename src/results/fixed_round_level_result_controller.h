@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/pair.h"
+#include "content/content_model.h"
+#include "platform/component.h"
+
+namespace pf {
+class Button;
+class Element;
+class Text;
+}  // namespace pf
+class GameController;
+class GameplayFixedRoundController;
+
+// The panel at the end of a fixed round: this round's score, the best score and the three stars with their
+// one-time credit rewards.
+class FixedRoundLevelResultController : public pf::Component {
+public:
+    ::GameController* GameController = nullptr;
+    ::GameplayFixedRoundController* GameplayFixedRoundController = nullptr;
+    pf::Text* ScoreText = nullptr;
+    pf::Text* BestScoreText = nullptr;
+    pf::Button* NextButton = nullptr;
+    pf::Element* OneStarPanel = nullptr;
+    pf::Button* OneStarClaimButton = nullptr;
+    pf::Element* TwoStarsPanel = nullptr;
+    pf::Button* TwoStarsClaimButton = nullptr;
+    pf::Element* ThreeStarsPanel = nullptr;
+    pf::Button* ThreeStarsClaimButton = nullptr;
+    const Category* currentCategory = nullptr;
+    std::string summaryMode;
+
+    using RewardQueue = std::vector<Pair<std::string, pf::Element*>>;
+
+    void Setup(int pointsScored, int pointsTotal, int previousBestScore, const Category& currentCategory,
+               std::string summaryMode);
+    void OnClickNext();
+    void OnClickMenu();
+    // reward: "1s", "2s" or "3s". Grants only while the level's list holds that unclaimed entry.
+    void OnClickClaimReward(const std::string& reward);
+    void OnClickClaimReward(const std::string& reward, int multiplier);
+
+    // Whether the star sequence is still running (Next not yet pressable).
+    bool IsUnlocking() const;
+
+private:
+    void ShowRewardPopup(int credits, int diamonds);
+    pf::Sequence Unlock(RewardQueue rewardQueue);
+
+    pf::SequenceId unlockSequence_ = 0;
+};
