@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class Runtime;
+class Audio;
+class TextMetrics;
+
+struct BackendOptions {
+    std::string title = "Quiz";
+    int windowWidth = 450;  // portrait; the 720 x 1280 canvas is scaled to fit
+    int windowHeight = 800;
+    bool resizable = true;
+    bool offscreen = false;  // render without a display (screenshot mode)
+    std::filesystem::path dataDir;  // fonts: dataDir/fonts/Quicksand-{Medium,Bold}.ttf
+};
+
+// What a back end provides to the app's main loop:
+//   backend->CreateWindow(&err); runtime.SetAudio(backend->GetAudio()); runtime.SetTextMetrics(...);
+//   while (!runtime.QuitRequested()) { backend->PumpEvents(runtime); runtime.Frame(backend->FrameSeconds());
+//                                      backend->Render(runtime); backend->Present(); }
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Window (or offscreen target), renderer, fonts, audio device. False with a reason on failure.
+    virtual bool CreateWindow(std::string* error) = 0;
+    // Moves OS events into runtime.GetInput() (pointer positions converted to canvas units; Escape and the
+    // phone back key -> BackKey()); a window close calls runtime.Quit().
+    virtual void PumpEvents(Runtime& runtime) = 0;
+    // Seconds since the previous call (the headless back end: always 1/60).
+    virtual float FrameSeconds() = 0;
+    // Draws the current scene's tree, then the long-lived tree on top.
+    virtual void Render(Runtime& runtime) = 0;
+    virtual void Present() = 0;
+    // Writes the last rendered frame as PNG.
+    virtual bool SaveScreenshot(const std::filesystem::path& file, std::string* error) = 0;
+    // Services owned by the back end (valid while it lives).
+    virtual Audio* GetAudio() = 0;
+    virtual const TextMetrics* GetTextMetrics() = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/lifetime.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace pf {
+
+class Runtime;
+
+// One node of the screen tree. Owns its children (sibling order = draw order: later siblings draw on top and
+// are hit first), its parts and its components.
+//
+// Rectangle (as in a typical anchored UI): the anchors are fractions of the parent's rectangle; with equal
+// anchors `size` is the size, otherwise the rectangle spans the anchor box plus `size` (negative = inset).
+// `anchoredPosition` moves the pivot from its anchor point; `pivot` is a fraction of this rectangle, the
+// centre of scale and rotation. y points up.
+class Element {
+public:
+    Element(Runtime& runtime, std::string name);
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    ~Element();
+
+    // --- identity and tree
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Element* Parent() const { return parent_; }
+    size_t ChildCount() const { return children_.size(); }
+    Element* Child(size_t index) const { return children_[index].get(); }
+    std::vector<Element*> Children() const;
+    Element* FindChild(std::string_view name) const;  // direct child by name, first in order
+    // First element below this one (depth first, in order) whose name path ends with `pathSuffix`
+    // ("Panel/NextButton"); shown-ness is not considered.
+    Element* FindDescendant(std::string_view pathSuffix) const;
+    // Names from the scene root down to this element, '/'-separated (the root's name included).
+    std::string Path() const;
+    Runtime& GetRuntime() const { return *runtime_; }
+
+    // A new, empty child at the end of the children.
+    Element& AddChild(std::string name);
+    // Moves this element under `newParent` (at the end), keeping its local layout values.
+    void SetParent(Element& newParent);
+    size_t SiblingIndex() const;
+    void SetSiblingIndex(size_t index);  // clamped to the last position
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // Destroys this element and its subtree now: it leaves the tree, every component is destroyed (timers and
+    // sequences cancelled, OnDestroy called, children first). Memory is released at the end of the frame, so
+    // a callback that destroys its own element returns safely. Destroying the scene root is not allowed.
+    void Destroy();
+    bool IsDestroyed() const { return !life_->alive; }
+    std::weak_ptr<LifeToken> Weak() const { return life_; }
+
+    // Survives screen loads: moves this element (and its subtree) under the runtime's long-lived root.
+    void KeepAcrossLoads();
+
+    // --- shown / hidden
+    void Show() { shown_ = true; }
+    void Hide() { shown_ = false; }
+    void SetShown(bool shown) { shown_ = shown; }
+    bool IsShownSelf() const { return shown_; }
+    bool IsShownInTree() const;  // this and every ancestor shown, and attached to a live root
+
+    // --- rectangle and transform (public: screens and controllers set them directly)
+    Vec2 anchoredPosition;
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 scale{1, 1};
+    float rotation = 0;  // degrees, counter-clockwise
+    float opacity = 1;   // group opacity: multiplies this element's and all descendants' alpha
+    // Draws nothing outside its rectangle (children included). Scroll views set it.
+    bool clipChildren = false;
+
+    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    // Fill the parent: anchors 0..1, size 0 (then `size` acts as the inset), position 0.
+    void Stretch();
+    // The laid-out rectangle size (after anchors), as of the last layout pass; RectSize() recomputes it.
+    Vec2 RectSize() const;
+    // Local rectangle relative to the pivot: min = -pivot*size, max = (1-pivot)*size.
+    Rect LocalRect() const;
+    // Canvas transform of this element (pivot at the origin), from the last layout pass.
+    const Affine& WorldTransform() const { return world_; }
+    // Axis-aligned bounds of the rectangle on the canvas, and its centre (from the last layout pass).
+    Rect WorldBounds() const;
+    Vec2 WorldCenter() const;
+    float WorldOpacity() const { return worldOpacity_; }  // product of opacities up to the root
+    // True when a canvas point falls inside this element's (transformed) rectangle.
+    bool ContainsPoint(Vec2 canvasPoint) const;
+
+    // --- parts (at most one of each; Add... returns the existing one if present)
+    Text& AddText();
+    Text* GetText() const { return text_.get(); }
+    Image& AddImage();
+    Image* GetImage() const { return image_.get(); }
+    Button& AddButton();
+    Button* GetButton() const { return button_.get(); }
+    Slider& AddSlider();
+    Slider* GetSlider() const { return slider_.get(); }
+    ScrollView& AddScrollView();
+    ScrollView* GetScrollView() const { return scroll_.get(); }
+    Layout& AddLayout(LayoutKind kind);
+    Layout* GetLayout() const { return layout_.get(); }
+    ParticleEffect& AddParticleEffect();
+    ParticleEffect* GetParticleEffect() const { return particles_.get(); }
+    // Whether hit testing stops here (a picture or a label that catches touches).
+    bool CatchesTouches() const;
+
+    // --- components
+    template <class T, class... A>
+    T& AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // This element first, then descendants depth first.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // --- animation states (defined by the screen, requested by name)
+    void DefineState(std::string name, AnimationState state);
+    bool HasState(std::string_view name) const;
+    // Plays the state from its start. Throws std::logic_error when the element has no such state.
+    void Play(std::string_view name);
+    // Plays it only if it is not already the current state (playing or finished); returns true if started.
+    bool PlayIfNotCurrent(std::string_view name);
+    // Jumps to the state's end values at once (it becomes the current state).
+    void ApplyInstantly(std::string_view name);
+    const std::string& CurrentState() const { return currentState_; }  // "" before any
+    bool IsAnimating() const { return animating_; }
+    void StopAnimation() { animating_ = false; }  // stays where it is
+    // Advances the running state; called by the runtime each frame.
+    void StepAnimation(float dt);
+
+    // --- used by the runtime and the layout pass
+    void SetWorld(const Affine& world, float worldOpacity, Vec2 rectSize) {
+        world_ = world;
+        worldOpacity_ = worldOpacity;
+        rectSize_ = rectSize;
+    }
+    Vec2 CachedRectSize() const { return rectSize_; }
+    std::unique_ptr<Element> DetachFromParent();
+    void AdoptChild(std::unique_ptr<Element> child, size_t index);
+    void ForgetComponent(Component* c);
+
+private:
+    void Attach(std::unique_ptr<Component> c);
+    void DestroyComponents();
+    void ApplyTrack(const struct Track& track, float t, const std::array<float, 4>& base);
+    std::array<float, 4> CurrentValue(int channel) const;
+
+    Runtime* runtime_;
+    std::string name_;
+    Element* parent_ = nullptr;
+    std::vector<std::unique_ptr<Element>> children_;
+    bool shown_ = true;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+
+    std::unique_ptr<Text> text_;
+    std::unique_ptr<Image> image_;
+    std::unique_ptr<Button> button_;
+    std::unique_ptr<Slider> slider_;
+    std::unique_ptr<ScrollView> scroll_;
+    std::unique_ptr<Layout> layout_;
+    std::unique_ptr<ParticleEffect> particles_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    std::map<std::string, AnimationState, std::less<>> states_;
+    std::string currentState_;
+    const AnimationState* playing_ = nullptr;
+    bool animating_ = false;
+    float animTime_ = 0;
+    std::vector<std::array<float, 4>> animBase_;  // per track: the element's value when the state started
+
+    Affine world_;
+    float worldOpacity_ = 1;
+    Vec2 rectSize_{100, 100};
+};
+
+namespace motion {
+// Defines "enlarge", "shrink", "fade-in", "fade-out" and "not-visible" with the house tempo.
+void DefineHouseStates(Element& element);
+}  // namespace motion
+
+// Walks the subtree in tree order (pre-order); `fn` returns false to skip an element's children.
+template <class Fn>
+void Walk(Element& root, Fn&& fn) {
+    if (!fn(root)) return;
+    for (size_t i = 0; i < root.ChildCount(); ++i) Walk(*root.Child(i), fn);
+}
+
+}  // namespace pf

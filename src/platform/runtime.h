@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/element.h"
+#include "platform/input.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+#include "platform/trace.h"
+
+namespace pf {
+
+class Scene;
+class ScreenRegistry;
+
+// The interface layer of one run: the loaded screen, the long-lived elements, the clock, input, services and
+// the frame loop. Back ends drive it: feed input, call Frame(dt), draw Scene().Root() then LongLivedRoot().
+//
+// One frame (Frame(dt)), in this order:
+//   1. the clock advances by dt; work posted to the main-thread queue runs
+//   2. queued input is routed (pointer down/drag/up, clicks); the back key counts as down for this frame
+//   3. Start() of every component whose element is shown in the tree and that has not started
+//   4. Update(dt) of every started component whose element is shown, by UpdateOrder(), then creation order
+//   5. due delayed calls and sequence waits, by due time, then scheduling order
+//   6. animation states and particle effects advance by dt
+//   7. a requested screen load happens (old tree destroyed, new one built); destroyed objects are freed
+//   8. layout: rectangles, layouts, text lines (so hit testing and drawing see this frame's result)
+class Runtime {
+public:
+    static constexpr float kCanvasWidth = 720;
+    static constexpr float kCanvasHeight = 1280;
+
+    explicit Runtime(ScreenRegistry& screens);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime alive now (the last one constructed); for code that is not a component.
+    static Runtime* Current();
+
+    // --- screens
+    ScreenRegistry& Screens() { return *screens_; }
+    // Loads a registered screen between frames (at step 7 of the current or next frame). Throws
+    // std::invalid_argument for a name that is not registered.
+    void LoadScene(std::string_view name);
+    // Loads at once; for start-up and tests, never from inside a frame.
+    void LoadSceneNow(std::string_view name);
+    bool HasScene() const { return scene_ != nullptr; }
+    Scene& CurrentScene() const;  // throws std::logic_error before the first load
+    Element& LongLivedRoot() const { return *longLived_; }
+
+    // --- time and frames
+    void Frame(float dt);
+    Scheduler& GetScheduler() { return scheduler_; }
+    double Now() const { return scheduler_.Now(); }
+    uint64_t FrameCount() const { return frames_; }
+    // Lays out both trees now (the frame does it at its end; the driver calls it before measuring).
+    void UpdateLayout();
+
+    // --- input
+    Input& GetInput() { return input_; }
+    // Top-most shown element under a canvas point that catches touches (later siblings and children above
+    // parents), or nullptr. Elements with zero group opacity are still hit, as with any transparent picture.
+    Element* HitTest(Vec2 canvasPoint) const;
+    // Where the events of a touch on `hit` go: `hit` or the nearest ancestor with a Button, Slider,
+    // ScrollView or a component that ReceivesPointer(); `hit` itself if none.
+    static Element* PointerTarget(Element* hit);
+
+    // --- services (the runtime owns defaults: silent audio, approximate metrics, a link opener that only
+    // traces; back ends replace them). Audio and links go through the trace (kinds sound, link).
+    Audio& GetAudio() { return *tracingAudio_; }
+    void SetAudio(Audio* audio);  // not owned; nullptr restores the silent default
+    const TextMetrics& GetTextMetrics() const { return *metrics_; }
+    void SetTextMetrics(const TextMetrics* metrics);  // not owned; nullptr restores the approximation
+    void SetLinkOpener(LinkOpener* opener);           // not owned; nullptr: links are only traced
+    void OpenLink(std::string_view url);
+    AppControl& GetAppControl() { return *appControl_; }
+    void Quit() { appControl_->Quit(); }
+    bool QuitRequested() const { return appControl_->QuitRequested(); }
+    MainThreadQueue& GetMainThreadQueue() { return mainQueue_; }
+    Trace& GetTrace() { return trace_; }
+
+    // Animation states jump to their end values (players who turn motion down; tests).
+    bool reducedMotion = false;
+
+    // --- bookkeeping used by elements and components
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void DeferDelete(std::unique_ptr<Element> e);
+    void DeferDelete(std::unique_ptr<Component> c);
+    uint64_t NextCreationIndex() { return ++creationCounter_; }
+
+private:
+    void RouteInput();
+    void RunStarts();
+    void RunUpdates();
+    void StepAnimations(float dt);
+    void ApplyPendingLoad();
+    void FreeDeferred();
+    void DoLoad(std::string_view name);
+
+    ScreenRegistry* screens_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Element> longLived_;
+    std::string pendingLoad_;
+    bool loadPending_ = false;
+    Scheduler scheduler_;
+    Input input_;
+    Trace trace_;
+    MainThreadQueue mainQueue_;
+    uint64_t frames_ = 0;
+    uint64_t creationCounter_ = 0;
+
+    std::vector<Component*> components_;  // registration order; nullptr = removed, compacted per frame
+    bool componentsDirty_ = false;
+    std::vector<std::unique_ptr<Element>> deadElements_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+
+    // Pointer state for routing.
+    struct Press {
+        int pointerId;
+        std::weak_ptr<LifeToken> targetLife;
+        Element* target;
+        Vec2 pressPosition;
+        Vec2 lastPosition;
+        bool scrolling = false;
+        std::weak_ptr<LifeToken> scrollLife;
+        Element* scrollElement = nullptr;
+    };
+    std::vector<Press> presses_;
+
+    std::unique_ptr<Audio> silentAudio_;
+    std::unique_ptr<Audio> tracingAudio_;
+    std::unique_ptr<TextMetrics> approxMetrics_;
+    const TextMetrics* metrics_;
+    LinkOpener* linkOpener_ = nullptr;
+    std::unique_ptr<AppControl> appControl_;
+    Runtime* previousCurrent_;
+};
+
+}  // namespace pf

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// Sound output: one player per named clip, each with its own volume, a music player, and a global output
+// volume that scales everything. Clips are registered by name from files in the data folder.
+class Audio {
+public:
+    virtual ~Audio() = default;
+    // Registers (or replaces) a clip; false with a reason if the file cannot be used. Playing a name that
+    // was never registered logs a warning once and plays nothing.
+    virtual bool LoadClip(std::string name, const std::filesystem::path& file, std::string* error = nullptr) = 0;
+    virtual bool HasClip(std::string_view name) const = 0;
+    // Plays the clip from its start on its own player (a second request restarts it).
+    virtual void Play(std::string_view clip) = 0;
+    virtual void Stop(std::string_view clip) = 0;
+    virtual void SetClipVolume(std::string_view clip, float volume) = 0;  // 0..1, applies at once
+    virtual float ClipVolume(std::string_view clip) const = 0;            // 1 for unknown clips
+
+    virtual void SetMusic(const std::filesystem::path& file, bool loop) = 0;
+    virtual void PlayMusic() = 0;
+    virtual void StopMusic() = 0;
+    virtual bool IsMusicPlaying() const = 0;
+    virtual void SetMusicVolume(float volume) = 0;
+    virtual float MusicVolume() const = 0;
+
+    virtual void SetMasterVolume(float volume) = 0;
+    virtual float MasterVolume() const = 0;
+};
+
+// Opens a link with the operating system (store pages, mail). Desktop: `xdg-open URL` started directly,
+// never through a shell.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    virtual void Open(std::string_view url) = 0;
+};
+
+// Measures text for layout. The headless back end approximates (fixed advance per character), the SDL back
+// end measures with the real font. Widths and heights in layout units.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    virtual float Width(std::string_view utf8, float fontSize, bool bold) const = 0;
+    virtual float LineHeight(float fontSize, bool bold) const = 0;
+};
+
+// Deterministic approximation: every code point advances 0.5 * fontSize (a space 0.3), lines 1.25 * size.
+class ApproximateTextMetrics : public TextMetrics {
+public:
+    float Width(std::string_view utf8, float fontSize, bool bold) const override;
+    float LineHeight(float fontSize, bool bold) const override;
+};
+
+// Work posted from other threads (advertising, analytics callbacks), run on the interface thread between
+// frames, in posting order.
+class MainThreadQueue {
+public:
+    void Post(std::function<void()> fn);
+    // Runs what was posted before the call; work posted meanwhile waits for the next drain.
+    void Drain();
+    size_t Pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> queue_;
+};
+
+}  // namespace pf
+
+namespace pf {
+
+// Quitting the application. The runtime's own control records {"kind":"quit"} in the trace and makes the
+// main loop stop after the current frame.
+class AppControl {
+public:
+    virtual ~AppControl() = default;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() const = 0;
+};
+
+}  // namespace pf
