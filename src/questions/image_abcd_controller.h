@@ -1,0 +1,17 @@
+#pragma once
+
+#include "questions/abcd_controller.h"
+
+class ImageABCDController : public ABCDController {
+public:
+    pf::Text* QuestionText = nullptr;
+    pf::Element* QuestionScrollView = nullptr;  // "fade-in", "fade-out"
+    pf::Element* QuestionImage = nullptr;       // carries the picture
+    pf::Element* ImageQuestionPanel = nullptr;  // "fade-in", "fade-out"
+
+    void FirstFrame() override {}
+    void ShowQuestion(const Question& question);
+
+protected:
+    void HideQuestionPanels() override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "questions/abcd_controller.h"
+
+class TextABCDController : public ABCDController {
+public:
+    pf::Text* QuestionText = nullptr;
+    pf::Element* QuestionScrollView = nullptr;  // "fade-in", "fade-out"
+
+    void FirstFrame() override {}
+    void ShowQuestion(const Question& question);
+
+protected:
+    void HideQuestionPanels() override;
+};

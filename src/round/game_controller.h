@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/game_mode.h"
+#include "content/content_model.h"
+#include "platform/component.h"
+
+namespace pf {
+class Element;
+}
+class GameplayController;
+class GameplayFixedRoundController;
+
+// Central controller of the game screen: starts the round controller 0.5 s after the screen opens, shows
+// each question on the stage of its kind, relays the question controllers' reports to the round, and
+// opens the learn-more / reveal-answer popups, the shop and the way back to the menu.
+class GameController : public pf::Component {
+public:
+    using GameMode = ::GameMode;
+
+    // Filled in when the mixed round exists; until then a mixed mode starts nothing.
+    GameplayController* gameplayMixedRoundController = nullptr;
+    GameplayFixedRoundController* gameplayFixedRoundController = nullptr;
+
+    // The eight question stages; each carries the controller of its kind.
+    pf::Element* TextABCD = nullptr;
+    pf::Element* TextTrueFalse = nullptr;
+    pf::Element* TextGuess = nullptr;
+    pf::Element* ImageGuess = nullptr;
+    pf::Element* ImageABCD = nullptr;
+    pf::Element* ImageTrueFalse = nullptr;
+    pf::Element* PickEarliest = nullptr;
+    pf::Element* ArrangeEvents = nullptr;
+
+    pf::Element* backgroundController = nullptr;
+    pf::Element* CategoryNameContainer = nullptr;
+    pf::Element* CategoryNameText = nullptr;
+    // Carries the ShopController.
+    pf::Element* Shop = nullptr;
+
+    GameMode gameMode = GameMode::FIXED_ROUND;
+    GameplayController* gameplayController = nullptr;
+    pf::Element* previousStage = nullptr;
+    bool setupDone = false;
+
+    static constexpr double kStartDelay = 0.5;
+
+    void Start() override;
+
+    void StartGame();
+    void ShowQuestion(const Question& question);
+    void Correct();
+    void Wrong(std::vector<std::string> parameters);
+    void SetPlayerAnswer(Value answer);
+    void PlayCorrect();
+    void PlayWrong();
+    void PlayWin();
+    void SetGameplayEnabled(bool enabled);
+    void HideCurrentState();
+    void DisableCurrentState();
+    void LogUsedHint();
+    void ShowLearnMorePopup(const Question& question);
+    void ShowRevealAnswerPopup(const Question& question, const Answer& playerAnswer);
+    void OpenShop();
+    void GoToMenu();
+
+    // The reveal-answer text: question, the correct answer in green, the player's answer in red.
+    static std::string BuildRevealAnswerText(const Question& question, const Answer& playerAnswer);
+
+private:
+    void ShowTextPopup(const std::string& text);
+};

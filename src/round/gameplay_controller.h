@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/value.h"
+#include "platform/component.h"
+
+namespace pf {
+class Element;
+}
+
+// Base of the round controllers. The first-frame hook is pf::Component::Start().
+class GameplayController : public pf::Component {
+public:
+    // Swallows touches over the question area while shown.
+    pf::Element* UntouchableOverlay = nullptr;
+
+    virtual void StartGameplay() {}
+    virtual void SetPlayerAnswer(Value /*answer*/) {}
+    virtual void Correct() {}
+    virtual void Wrong(std::vector<std::string> /*parameters*/) {}
+    virtual void LogUsedHint() {}
+    virtual void LogLevelQuit() {}
+    virtual void LogClickedLearnMore() {}
+    virtual void LogClickedRevealAnswer() {}
+
+    // Shows the overlay when `enabled` is false, hides it when true.
+    void SetButtonsEnabled(bool enabled);
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/content_model.h"
+#include "platform/sequence.h"
+#include "round/gameplay_controller.h"
+#include "services/analytics_manager.h"
+
+namespace pf {
+class Element;
+}
+class GameController;
+class TopBarController;
+
+// One play of a level: the level's questions in shuffled order, three lives, one free retry, a score out
+// of 10 (8 completes the level), the best score stored, the next levels opened and the result panels.
+class GameplayFixedRoundController : public GameplayController {
+public:
+    GameController* gameController = nullptr;
+    // Elements carrying FixedRoundAnswerResultController, FixedRoundLevelResultController,
+    // FixedRoundLevelSummaryController and FixedRoundNewUnlockedPanelController.
+    pf::Element* AnswerResult = nullptr;
+    pf::Element* LevelResult = nullptr;
+    pf::Element* LevelSummary = nullptr;
+    pf::Element* NewUnlockedPanel = nullptr;
+    TopBarController* TopBar = nullptr;
+
+    const Category* currentFixedPointsCategory = nullptr;
+    const Category* currentCategory = nullptr;
+    // Questions not yet finished; the head is the current one. The content list never changes during a
+    // run, so the pointers stay valid.
+    std::vector<const Question*> roundQuestions;
+    std::vector<const Question*> roundQuestionsAsked;
+    std::vector<Answer> playerAnswers;
+    int32_t currentRoundPoints = 0;
+    int32_t currentRoundLives = 0;
+    int32_t allRoundPoints = 10;
+    int32_t pointsToWin = 8;
+    bool tryAgainUsed = false;
+    AnalyticsManager::Event levelEndedEvent{AnalyticsManager::EventType::LEVEL_COMPLETED};
+
+    static constexpr int32_t kLives = 3;
+    static constexpr int32_t kAllRoundPoints = 10;
+    static constexpr int32_t kPointsToWin = 8;
+    static constexpr double kAnswerResultDelay = 0.5;
+
+    void Start() override;
+
+    void StartGameplay() override;
+    void SetPlayerAnswer(Value answer) override;
+    void Correct() override;
+    void Wrong(std::vector<std::string> parameters) override;
+    void LogUsedHint() override;
+    void LogLevelQuit() override;
+    void LogClickedLearnMore() override;
+    void LogClickedRevealAnswer() override;
+
+    void SetupLayout();
+    void SetupQuestionSet();
+    void NextQuestion();
+    void SetupNextQuestion();
+    void RepeatQuestion();
+    void EndRound();
+    void ShowLevelSummary(const std::string& summaryMode);
+    void NewUnlocked();
+
+    const Category* GetCurrentCategory() const { return currentCategory; }
+    int32_t GetCurrentRoundPoints() const { return currentRoundPoints; }
+    int32_t GetAllRoundPoints() const { return allRoundPoints; }
+
+    // The round order of a level's questions (after the shuffle): at most 99 of each answer kind, the ones
+    // nearest the end, and no letter-keyboard question in the first five places.
+    static void ApplyOrderRules(std::vector<const Question*>& questions);
+
+private:
+    pf::Sequence ShowAnswerResult(std::string state);
+    void CountOnEndedEvent(const char* counter);
+    void ResolveReferences();
+};
