@@ -71,13 +71,14 @@ inline constexpr std::array<QuestionFile, 8> kQuestionFiles = {{
     {QuestionFileKind::ImageTrueFalse, "imageTrueFalseQuestions.json"},
 }};
 
-// Parsers over bytes already in memory. `json` must stay alive during the call only; `fileName` is used in
-// messages and, when `sources` is given, stored in it (pass one of the constants above or a string that
-// outlives `sources`). On failure `error` is filled, `out` may hold a part of the records, and false is
-// returned. Any bytes are safe to pass.
-bool ParseCategories(std::string_view json, std::string_view fileName, std::vector<Category>& out,
+// Parsers over bytes already in memory. `fileName` is used in messages and, when `sources` is given, stored
+// in it (pass one of the constants above or a string that outlives `sources`). On failure `error` is
+// filled, `out` may hold a part of the records, and false is returned. Any bytes are safe to pass. The
+// parser needs spare capacity past the end of `json` (see kJsonPadding); without it the bytes are copied.
+inline constexpr std::size_t kJsonPadding = 64;
+bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
                      ContentError& error, ContentSources* sources = nullptr);
-bool ParseQuestions(std::string_view json, QuestionFileKind kind, std::string_view fileName,
+bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
 
 // Line and column (1-based, column in bytes) of a byte offset.

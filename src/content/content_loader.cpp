@@ -1,0 +1,610 @@
+#include "content/content_loader.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace od = simdjson::ondemand;
+
+std::string ContentError::ToString() const {
+    std::string out = file;
+    if (pos.line > 0) out += ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+    out += ": ";
+    out += message;
+    return out;
+}
+
+SourcePos RecordSource::At(std::string_view key) const {
+    for (const auto& [k, p] : keys)
+        if (k == key) return p;
+    return pos;
+}
+
+bool RecordSource::Has(std::string_view key) const {
+    return std::any_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == key; });
+}
+
+SourcePos PositionOf(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    SourcePos pos{1, 1};
+    std::string_view before = text.substr(0, offset);
+    std::size_t lastNl = before.rfind('\n');
+    pos.line = 1 + static_cast<uint32_t>(std::count(before.begin(), before.end(), '\n'));
+    pos.column = static_cast<uint32_t>(lastNl == std::string_view::npos ? offset + 1 : offset - lastNl);
+    return pos;
+}
+
+namespace {
+
+// Finds where stage-one errors are, since simdjson reports them without a position: the first invalid
+// UTF-8 byte, the first raw control character inside a string, or the opening quote of an unclosed string.
+std::size_t LocateLexicalError(std::string_view t, simdjson::error_code code) {
+    std::size_t i = 0, n = t.size();
+    if (code == simdjson::UTF8_ERROR) {
+        while (i < n) {
+            unsigned char c = static_cast<unsigned char>(t[i]);
+            std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            if (len == 0 || i + len > n) return i;
+            unsigned cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+            for (std::size_t k = 1; k < len; ++k) {
+                unsigned char cc = static_cast<unsigned char>(t[i + k]);
+                if ((cc & 0xc0) != 0x80) return i;
+                cp = (cp << 6) | (cc & 0x3f);
+            }
+            bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+            if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return i;
+            i += len;
+        }
+        return n;
+    }
+    bool inString = false;
+    std::size_t openedAt = 0;
+    for (; i < n; ++i) {
+        char c = t[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                return i;
+            }
+        } else if (c == '"') {
+            inString = true;
+            openedAt = i;
+        }
+    }
+    return inString ? openedAt : n;
+}
+
+std::string Describe(simdjson::error_code code, std::string_view key, std::string_view expected) {
+    if (code == simdjson::INCORRECT_TYPE || code == simdjson::NUMBER_OUT_OF_RANGE) {
+        std::string msg;
+        if (!key.empty()) msg = "\"" + std::string(key) + "\": ";
+        msg += code == simdjson::NUMBER_OUT_OF_RANGE ? "number out of range" : "expected " + std::string(expected);
+        return msg;
+    }
+    std::string msg = "malformed JSON: ";
+    msg += simdjson::error_message(code);
+    return msg;
+}
+
+// Reader over simdjson's On-Demand API: knows where every value is, so it serves error messages and the
+// positions quizctl reports. Its kernels are the compile-time ones, which on x86 without -march is the
+// portable fallback, so the game's own load goes through DomReader below and comes here only on failure.
+class OnDemandReader {
+public:
+    using V = od::value;
+
+    OnDemandReader(const std::string& json, std::string_view fileName, ContentError& error,
+                   ContentSources* sources)
+        : json_(json), file_(fileName), error_(error), sources_(sources) {}
+
+    template <class F>
+    bool Root(F&& onField) {
+        if (json_.capacity() >= json_.size() + simdjson::SIMDJSON_PADDING) {
+            view_ = simdjson::padded_string_view(json_.data(), json_.size(), json_.capacity());
+        } else {
+            copy_ = simdjson::padded_string(json_.data(), json_.size());
+            view_ = copy_;
+        }
+        base_ = view_.data();
+        od::document doc;
+        doc_ = &doc;
+        if (auto code = parser().iterate(view_).get(doc)) return Fail(code, nullptr, {}, {});
+        const char* at = Loc(doc);
+        od::object root;
+        if (auto code = doc.get_object().get(root)) return Fail(code, at, {}, "an object");
+        if (!IterateFields(root, onField)) return false;
+        // After the root object only white space may follow; a location there means more tokens.
+        if (const char* rest = Loc(doc)) return Fail(simdjson::TRAILING_CONTENT, rest, {}, {});
+        return true;
+    }
+
+    template <class F>
+    bool Fields(V& v, std::string_view key, const char* at, F&& onField) {
+        od::object obj;
+        if (auto code = v.get_object().get(obj)) return Fail(code, at, key, "an object");
+        return IterateFields(obj, onField);
+    }
+
+    template <class F>
+    bool Elements(V& v, std::string_view key, const char* at, std::string_view expected, F&& onElement) {
+        od::array arr;
+        if (auto code = v.get_array().get(arr)) return Fail(code, at, key, expected);
+        for (auto elemResult : arr) {
+            od::value elem;
+            if (auto code = std::move(elemResult).get(elem)) return Fail(code, nullptr, key, {});
+            const char* eat = Loc(elem);
+            if (!onElement(elem, eat)) return false;
+        }
+        return true;
+    }
+
+    std::size_t SizeHint(V&) { return 0; }
+
+    bool IsNull(V& v) {
+        bool isNull = false;
+        return !v.is_null().get(isNull) && isNull;
+    }
+
+    bool Text(V& v, std::string_view key, const char* at, std::string& out) {
+        std::string_view s;
+        if (auto code = v.get_string().get(s)) return Fail(code, at, key, "a text");
+        out.assign(s);
+        return true;
+    }
+
+    bool Int(V& v, std::string_view key, const char* at, int64_t& out) {
+        if (auto code = v.get_int64().get(out)) return Fail(code, at, key, "an integer");
+        return true;
+    }
+
+    bool Bool(V& v, std::string_view key, const char* at, bool& out) {
+        if (auto code = v.get_bool().get(out)) return Fail(code, at, key, "true or false");
+        return true;
+    }
+
+    bool Fail(simdjson::error_code code, const char* at, std::string_view key, std::string_view expected) {
+        std::size_t offset;
+        if (at && at >= base_ && at <= base_ + json_.size()) {
+            offset = static_cast<std::size_t>(at - base_);
+        } else if (doc_ && !doc_->current_location().get(at) && at >= base_ && at <= base_ + json_.size()) {
+            offset = static_cast<std::size_t>(at - base_);
+        } else {
+            offset = LocateLexicalError(json_, code);
+        }
+        error_.file = std::string(file_);
+        error_.pos = PositionOf(json_, offset);
+        error_.message = Describe(code, key, expected);
+        return false;
+    }
+
+    // Records a key position of the current record (quizctl only).
+    void Note(RecordSource* rec, std::string_view prefix, std::string_view key, const char* at) {
+        if (!rec) return;
+        std::string k(prefix);
+        k += key;
+        rec->keys.emplace_back(std::move(k), Pos(at));
+    }
+
+    // Offsets mostly grow while records are read, so count lines from the last position asked for.
+    SourcePos Pos(const char* at) {
+        std::size_t offset = at && at >= base_ ? static_cast<std::size_t>(at - base_) : 0;
+        offset = std::min(offset, json_.size());
+        if (offset < cursorOffset_) {
+            cursorOffset_ = 0;
+            cursorLine_ = 1;
+            cursorLineStart_ = 0;
+        }
+        for (std::size_t i = cursorOffset_; i < offset; ++i) {
+            if (json_[i] == '\n') {
+                ++cursorLine_;
+                cursorLineStart_ = i + 1;
+            }
+        }
+        cursorOffset_ = offset;
+        return SourcePos{cursorLine_, static_cast<uint32_t>(offset - cursorLineStart_ + 1)};
+    }
+
+    std::string_view file() const { return file_; }
+    ContentSources* sources() const { return sources_; }
+
+private:
+    template <class F>
+    bool IterateFields(od::object& obj, F& onField) {
+        for (auto fieldResult : obj) {
+            od::field field;
+            if (auto code = std::move(fieldResult).get(field)) return Fail(code, nullptr, {}, {});
+            std::string_view key;
+            if (auto code = field.unescaped_key().get(key)) return Fail(code, nullptr, {}, {});
+            // The key text lives in the parser's string buffer only until the next key.
+            std::string keyCopy(key);
+            od::value v = field.value();
+            const char* at = Loc(v);
+            if (!onField(std::string_view(keyCopy), v, at)) return false;
+        }
+        return true;
+    }
+
+    const char* Loc(od::document& d) {
+        const char* at = nullptr;
+        if (d.current_location().get(at)) return nullptr;
+        return at;
+    }
+    const char* Loc(od::value& v) {
+        const char* at = nullptr;
+        if (v.current_location().get(at)) return nullptr;
+        return at;
+    }
+
+    static od::parser& parser() {
+        thread_local od::parser p;
+        return p;
+    }
+
+    const std::string& json_;
+    std::string_view file_;
+    ContentError& error_;
+    ContentSources* sources_;
+    simdjson::padded_string copy_;
+    simdjson::padded_string_view view_;
+    const char* base_ = nullptr;
+    od::document* doc_ = nullptr;
+    std::size_t cursorOffset_ = 0;
+    uint32_t cursorLine_ = 1;
+    std::size_t cursorLineStart_ = 0;
+};
+
+// Reader over the DOM API, whose parser picks the best kernels of this CPU at run time. It knows no
+// positions: any failure makes the caller run OnDemandReader over the same bytes for the message.
+class DomReader {
+public:
+    using V = simdjson::dom::element;
+
+    explicit DomReader(const std::string& json) : json_(json) {}
+
+    template <class F>
+    bool Root(F&& onField) {
+        simdjson::dom::element root;
+        bool padded = json_.capacity() >= json_.size() + simdjson::SIMDJSON_PADDING;
+        if (parser().parse(json_.data(), json_.size(), !padded).get(root)) return false;
+        return Fields(root, {}, nullptr, onField);
+    }
+
+    template <class F>
+    bool Fields(V& v, std::string_view, const char*, F&& onField) {
+        simdjson::dom::object obj;
+        if (v.get_object().get(obj)) return false;
+        for (auto field : obj) {
+            if (!onField(field.key, field.value, nullptr)) return false;
+        }
+        return true;
+    }
+
+    // Number of elements of an array value, for reserving (0 when unknown).
+    std::size_t SizeHint(V& v) {
+        simdjson::dom::array arr;
+        if (v.get_array().get(arr)) return 0;
+        return arr.size();
+    }
+
+    template <class F>
+    bool Elements(V& v, std::string_view, const char*, std::string_view, F&& onElement) {
+        simdjson::dom::array arr;
+        if (v.get_array().get(arr)) return false;
+        for (V elem : arr) {
+            if (!onElement(elem, nullptr)) return false;
+        }
+        return true;
+    }
+
+    bool IsNull(V& v) { return v.is_null(); }
+    bool Text(V& v, std::string_view, const char*, std::string& out) {
+        std::string_view s;
+        if (v.get_string().get(s)) return false;
+        out.assign(s);
+        return true;
+    }
+    bool Int(V& v, std::string_view, const char*, int64_t& out) { return !v.get_int64().get(out); }
+    bool Bool(V& v, std::string_view, const char*, bool& out) { return !v.get_bool().get(out); }
+    bool Fail(simdjson::error_code, const char*, std::string_view, std::string_view) { return false; }
+    void Note(RecordSource*, std::string_view, std::string_view, const char*) {}
+    SourcePos Pos(const char*) { return {}; }
+    std::string_view file() const { return {}; }
+    ContentSources* sources() const { return nullptr; }
+
+private:
+    static simdjson::dom::parser& parser() {
+        thread_local simdjson::dom::parser p;
+        return p;
+    }
+    const std::string& json_;
+};
+
+// Typed field reads shared by both readers; null reads as the field's empty value.
+template <class R>
+bool ReadText(R& r, typename R::V& v, std::string_view key, const char* at, std::string& out) {
+    if (r.IsNull(v)) {
+        out.clear();
+        return true;
+    }
+    return r.Text(v, key, at, out);
+}
+
+template <class R>
+bool ReadInt(R& r, typename R::V& v, std::string_view key, const char* at, int32_t& out) {
+    if (r.IsNull(v)) {
+        out = 0;
+        return true;
+    }
+    int64_t n = 0;
+    if (!r.Int(v, key, at, n)) return false;
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+        return r.Fail(simdjson::NUMBER_OUT_OF_RANGE, at, key, {});
+    out = static_cast<int32_t>(n);
+    return true;
+}
+
+template <class R>
+bool ReadBool(R& r, typename R::V& v, std::string_view key, const char* at, bool& out) {
+    if (r.IsNull(v)) {
+        out = false;
+        return true;
+    }
+    return r.Bool(v, key, at, out);
+}
+
+template <class R>
+bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std::vector<std::string>& out) {
+    out.clear();
+    if (r.IsNull(v)) return true;
+    return r.Elements(v, key, at, "an array of texts", [&](typename R::V& elem, const char* eat) {
+        out.emplace_back();
+        return ReadText(r, elem, key, eat, out.back());
+    });
+}
+
+template <class R>
+bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Category>& out) {
+    std::size_t recIndex = 0;
+    if (auto* s = r.sources()) {
+        recIndex = s->categories.size();
+        s->categories.push_back(RecordSource{r.file(), r.Pos(at), {}});
+    }
+    Category& c = out.emplace_back();
+    return r.Fields(value, "categories", at, [&](std::string_view key, typename R::V& v, const char* vat) {
+        // Children append to the same source list, so look the record up again each time.
+        if (auto* s = r.sources()) r.Note(&s->categories[recIndex], {}, key, vat);
+        if (key == "id") return ReadText(r, v, key, vat, c.id);
+        if (key == "name") return ReadText(r, v, key, vat, c.name);
+        if (key == "difficulty") return ReadText(r, v, key, vat, c.difficulty);
+        if (key == "categories") {
+            c.categories.clear();
+            if (r.IsNull(v)) return true;
+            return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
+                return ParseCategory(r, elem, eat, c.categories);
+            });
+        }
+        if (key == "categoryPointsNeeded") return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
+        if (key == "mixedPointsForAnswer") return ReadInt(r, v, key, vat, c.mixedPointsForAnswer);
+        if (key == "mixedPointsCategory") return ReadBool(r, v, key, vat, c.mixedPointsCategory);
+        if (key == "fixedPointsCategory") return ReadBool(r, v, key, vat, c.fixedPointsCategory);
+        if (key == "unlockedBy") return ReadTexts(r, v, key, vat, c.unlockedBy);
+        if (key == "unlocks") return ReadTexts(r, v, key, vat, c.unlocks);
+        if (key == "categoryImage") return ReadText(r, v, key, vat, c.categoryImage);
+        if (key == "categoryColor") return ReadText(r, v, key, vat, c.categoryColor);
+        return true;  // unknown keys are ignored
+    });
+}
+
+struct KindTraits {
+    bool hasId;
+    bool hasQuestion;
+    bool hasImage;
+};
+
+KindTraits TraitsOf(QuestionFileKind kind) {
+    switch (kind) {
+        case QuestionFileKind::TextABCD:
+        case QuestionFileKind::TextTrueFalse:
+        case QuestionFileKind::TextGuess:
+            return {true, true, false};
+        case QuestionFileKind::PickEarliest:
+        case QuestionFileKind::ArrangeEvents:
+            return {false, false, false};
+        case QuestionFileKind::ImageGuess:
+        case QuestionFileKind::ImageTextABCD:
+        case QuestionFileKind::ImageTrueFalse:
+            return {true, true, true};
+    }
+    return {false, false, false};
+}
+
+// The answer record's fields, gathered before they become properties in their fixed order.
+struct AnswerFields {
+    std::vector<std::string> answers;
+    int32_t correctInt = 0;
+    bool correctBool = false;
+    std::string correctText;
+    std::string moreInfo;
+    std::string events[4];
+};
+
+template <class R>
+bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* at, AnswerFields& a,
+                 RecordSource* rec) {
+    if (r.IsNull(value)) return true;
+    return r.Fields(value, "answer", at, [&](std::string_view key, typename R::V& v, const char* vat) {
+        r.Note(rec, "answer.", key, vat);
+        switch (kind) {
+            case QuestionFileKind::TextABCD:
+            case QuestionFileKind::ImageTextABCD:
+                if (key == "answers") return ReadTexts(r, v, key, vat, a.answers);
+                if (key == "correctAnswer") return ReadInt(r, v, key, vat, a.correctInt);
+                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
+                return true;
+            case QuestionFileKind::TextTrueFalse:
+            case QuestionFileKind::ImageTrueFalse:
+                if (key == "correctAnswer") return ReadBool(r, v, key, vat, a.correctBool);
+                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
+                return true;
+            case QuestionFileKind::TextGuess:
+            case QuestionFileKind::ImageGuess:
+                if (key == "correctAnswer") return ReadText(r, v, key, vat, a.correctText);
+                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
+                return true;
+            case QuestionFileKind::PickEarliest:
+                if (key == "event1") return ReadText(r, v, key, vat, a.events[0]);
+                if (key == "event2") return ReadText(r, v, key, vat, a.events[1]);
+                if (key == "correctAnswer") return ReadInt(r, v, key, vat, a.correctInt);
+                return true;
+            case QuestionFileKind::ArrangeEvents:
+                if (key == "event1") return ReadText(r, v, key, vat, a.events[0]);
+                if (key == "event2") return ReadText(r, v, key, vat, a.events[1]);
+                if (key == "event3") return ReadText(r, v, key, vat, a.events[2]);
+                if (key == "event4") return ReadText(r, v, key, vat, a.events[3]);
+                return true;
+        }
+        return true;
+    });
+}
+
+void BuildAnswer(QuestionFileKind kind, AnswerFields& a, PropertyMap& props) {
+    using namespace content_keys;
+    switch (kind) {
+        case QuestionFileKind::TextABCD:
+        case QuestionFileKind::ImageTextABCD:
+            props.reserve(3);
+            props.Set(kAnswers, Value(std::move(a.answers)));
+            props.Set(kCorrectAnswer, Value(a.correctInt));
+            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            break;
+        case QuestionFileKind::TextTrueFalse:
+        case QuestionFileKind::ImageTrueFalse:
+            props.reserve(2);
+            props.Set(kCorrectAnswer, Value(a.correctBool));
+            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            break;
+        case QuestionFileKind::TextGuess:
+        case QuestionFileKind::ImageGuess:
+            props.reserve(2);
+            props.Set(kCorrectAnswer, Value(std::move(a.correctText)));
+            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            break;
+        case QuestionFileKind::PickEarliest:
+            props.reserve(3);
+            props.Set(kEvent1, Value(std::move(a.events[0])));
+            props.Set(kEvent2, Value(std::move(a.events[1])));
+            props.Set(kCorrectAnswer, Value(a.correctInt));
+            break;
+        case QuestionFileKind::ArrangeEvents:
+            props.reserve(4);
+            props.Set(kEvent1, Value(std::move(a.events[0])));
+            props.Set(kEvent2, Value(std::move(a.events[1])));
+            props.Set(kEvent3, Value(std::move(a.events[2])));
+            props.Set(kEvent4, Value(std::move(a.events[3])));
+            break;
+    }
+}
+
+template <class R>
+bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char* at,
+                   std::vector<Question>& out) {
+    RecordSource* rec = nullptr;
+    if (auto* s = r.sources()) {
+        s->questions.push_back(RecordSource{r.file(), r.Pos(at), {}});
+        rec = &s->questions.back();
+    }
+    const KindTraits traits = TraitsOf(kind);
+    Question q;
+    std::string questionText, image;
+    AnswerFields a;
+    bool ok = r.Fields(value, "questions", at, [&](std::string_view key, typename R::V& v, const char* vat) {
+        r.Note(rec, {}, key, vat);
+        if (key == "type") return ReadText(r, v, key, vat, q.type);
+        if (key == "category") return ReadText(r, v, key, vat, q.category);
+        if (key == "answerType") return ReadText(r, v, key, vat, q.answerType);
+        if (key == "uuid") return ReadText(r, v, key, vat, q.uuid);
+        if (traits.hasId && key == "id") return ReadInt(r, v, key, vat, q.id);
+        if (traits.hasQuestion && key == "question") return ReadText(r, v, key, vat, questionText);
+        if (traits.hasImage && key == "image") return ReadText(r, v, key, vat, image);
+        if (key == "answer") return ParseAnswer(r, kind, v, vat, a, rec);
+        return true;
+    });
+    if (!ok) return false;
+    if (traits.hasQuestion) {
+        q.properties.reserve(traits.hasImage ? 2 : 1);
+        q.properties.Set(content_keys::kQuestion, Value(std::move(questionText)));
+        if (traits.hasImage) q.properties.Set(content_keys::kImage, Value(std::move(image)));
+    }
+    BuildAnswer(kind, a, q.answer.properties);
+    out.push_back(std::move(q));
+    return true;
+}
+
+template <class R>
+bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
+    return r.Root([&](std::string_view key, typename R::V& v, const char* at) {
+        if (key != "categories") return true;
+        out.clear();
+        if (auto* s = r.sources()) s->categories.clear();
+        if (r.IsNull(v)) return true;
+        return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
+            return ParseCategory(r, elem, eat, out);
+        });
+    });
+}
+
+template <class R>
+bool ParseQuestionsWith(R& r, QuestionFileKind kind, std::vector<Question>& out) {
+    return r.Root([&](std::string_view key, typename R::V& v, const char* at) {
+        if (key != "questions") return true;
+        if (r.IsNull(v)) return true;
+        out.reserve(out.size() + r.SizeHint(v));
+        return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
+            return ParseQuestion(r, kind, elem, eat, out);
+        });
+    });
+}
+
+}  // namespace
+
+bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
+                     ContentError& error, ContentSources* sources) {
+    if (!sources) {
+        DomReader dom(json);
+        std::vector<Category> parsed;
+        if (ParseCategoriesWith(dom, parsed)) {
+            out = std::move(parsed);
+            return true;
+        }
+    }
+    OnDemandReader r(json, fileName, error, sources);
+    std::vector<Category> parsed;
+    if (ParseCategoriesWith(r, parsed)) {
+        out = std::move(parsed);
+        if (sources) return true;
+        // The fast reader refused bytes this one accepts (e.g. a bad literal inside an ignored key).
+        error = ContentError{std::string(fileName), {}, "malformed JSON"};
+    }
+    return false;
+}
+
+bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    const std::size_t before = out.size();
+    if (!sources) {
+        DomReader dom(json);
+        if (ParseQuestionsWith(dom, kind, out)) return true;
+        out.resize(before);
+    }
+    OnDemandReader r(json, fileName, error, sources);
+    if (ParseQuestionsWith(r, kind, out)) {
+        if (sources) return true;
+        out.resize(before);
+        error = ContentError{std::string(fileName), {}, "malformed JSON"};
+    }
+    return false;
+}

@@ -1,0 +1,124 @@
+#include "content/game_content.h"
+
+#include "platform/fs.h"
+
+GameContent::GameContent() : dataFolder(pf::fs::DataFolder()) {}
+
+std::optional<std::string> GameContent::LoadJson(const std::filesystem::path& filename) {
+    std::string text;
+    if (auto r = pf::fs::ReadFile(filename, text, kJsonPadding); !r) {
+        loadError = ContentError{filename.filename().string(), {}, r.error};
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool GameContent::LoadCategories() {
+    if (loadError) return false;
+    auto text = LoadJson(dataFolder / kCategoriesFile);
+    if (!text) {
+        loadError->file = std::string(kCategoriesFile);
+        return false;
+    }
+    std::vector<Category> parsed;
+    ContentError error;
+    if (!ParseCategories(*text, kCategoriesFile, parsed, error, sources)) {
+        loadError = std::move(error);
+        return false;
+    }
+    categories = std::move(parsed);
+    return true;
+}
+
+bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
+    if (loadError) return false;
+    std::string_view name;
+    for (const auto& f : kQuestionFiles)
+        if (f.kind == kind) name = f.name;
+    auto text = LoadJson(dataFolder / name);
+    if (!text) {
+        loadError->file = std::string(name);
+        return false;
+    }
+    ContentError error;
+    if (!ParseQuestions(*text, kind, name, questions, error, sources)) {
+        loadError = std::move(error);
+        return false;
+    }
+    return true;
+}
+
+bool GameContent::LoadQuestions() {
+    questions.clear();
+    if (sources) sources->questions.clear();
+    return LoadTextABCDQuestions() && LoadTextTrueFalseQuestions() && LoadTextGuessQuestions() &&
+           LoadPickEarliestQuestions() && LoadArrangeEventsQuestions() && LoadImageGuessQuestions() &&
+           LoadImageTextABCDQuestions() && LoadImageTrueFalseQuestions();
+}
+
+bool GameContent::LoadTextABCDQuestions() { return LoadQuestionFile(QuestionFileKind::TextABCD); }
+bool GameContent::LoadTextTrueFalseQuestions() { return LoadQuestionFile(QuestionFileKind::TextTrueFalse); }
+bool GameContent::LoadTextGuessQuestions() { return LoadQuestionFile(QuestionFileKind::TextGuess); }
+bool GameContent::LoadPickEarliestQuestions() { return LoadQuestionFile(QuestionFileKind::PickEarliest); }
+bool GameContent::LoadArrangeEventsQuestions() { return LoadQuestionFile(QuestionFileKind::ArrangeEvents); }
+bool GameContent::LoadImageGuessQuestions() { return LoadQuestionFile(QuestionFileKind::ImageGuess); }
+bool GameContent::LoadImageTextABCDQuestions() { return LoadQuestionFile(QuestionFileKind::ImageTextABCD); }
+bool GameContent::LoadImageTrueFalseQuestions() { return LoadQuestionFile(QuestionFileKind::ImageTrueFalse); }
+
+bool GameContent::LoadContent() { return LoadCategories() && LoadQuestions(); }
+
+std::unique_ptr<Picture> GameContent::LoadJPG(std::string_view filename) {
+    return LoadJPG(pf::fs::DataFolder(), filename);
+}
+
+std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folder, std::string_view filename) {
+    // The name comes from a content file: never let it reach outside the data folder.
+    if (!pf::fs::IsSafeRelativePath(filename)) return nullptr;
+    std::string bytes;
+    if (!pf::fs::ReadFile(folder / std::filesystem::path(std::string(filename)), bytes)) return nullptr;
+    auto picture = std::make_unique<Picture>();
+    if (!DecodeJpeg(bytes, *picture)) return nullptr;
+    return picture;
+}
+
+void GameContent::VerifyImages() const {
+    for (const auto& q : questions) {
+        if (q.type != "image") continue;
+        auto picture = LoadJPG(dataFolder, q.properties.Get(content_keys::kImage).Text());
+        (void)picture;  // released at once
+    }
+}
+
+const Category* GameContent::GetCategory(std::string_view categoryId) const {
+    return GetCategory(categoryId, categories);
+}
+
+const Category* GameContent::GetCategory(std::string_view categoryId,
+                                         const std::vector<Category>& categoriesToCheck) {
+    for (const auto& c : categoriesToCheck) {
+        if (c.id == categoryId) return &c;
+        if (!c.categories.empty()) {
+            if (const Category* found = GetCategory(categoryId, c.categories)) return found;
+        }
+    }
+    return nullptr;
+}
+
+const Category* GameContent::GetParentCategory(const Category& category) const {
+    return GetParentCategory(category, categories);
+}
+
+const Category* GameContent::GetParentCategory(const Category& category,
+                                               const std::vector<Category>& availableCategories) {
+    for (const auto& c : availableCategories) {
+        if (c.categories.empty()) continue;
+        for (const auto& d : c.categories) {
+            if (d.id == category.id) return &c;
+            // Looks one level further down: among the children of c's children.
+            if (!d.categories.empty()) {
+                if (const Category* found = GetParentCategory(category, c.categories)) return found;
+            }
+        }
+    }
+    return nullptr;
+}

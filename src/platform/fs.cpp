@@ -1,0 +1,192 @@
+#include "platform/fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/settings.h"
+
+namespace pf::fs {
+namespace {
+
+std::filesystem::path& DataFolderSlot() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path& PrivateFolderSlot() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::string SysError(std::string_view what, const std::filesystem::path& path, int err) {
+    std::string msg(what);
+    msg += " ";
+    msg += path.string();
+    msg += ": ";
+    msg += std::strerror(err);
+    return msg;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::filesystem::path& DataFolder() {
+    auto& folder = DataFolderSlot();
+    if (folder.empty()) {
+#ifdef QUIZ_DEFAULT_DATA_DIR
+        folder = QUIZ_DEFAULT_DATA_DIR;
+#else
+        folder = "data";
+#endif
+    }
+    return folder;
+}
+
+void SetDataFolder(std::filesystem::path folder) { DataFolderSlot() = std::move(folder); }
+
+const std::filesystem::path& PrivateFolder() {
+    auto& folder = PrivateFolderSlot();
+    if (folder.empty()) {
+        std::string id = CurrentSettings().packageId;
+        // A package id from a settings file must not steer the folder elsewhere.
+        if (id.empty() || !IsSafeRelativePath(id) || id.find('/') != std::string::npos) id = "quiz";
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && *xdg == '/') {
+            folder = std::filesystem::path(xdg) / id;
+        } else {
+            const char* home = std::getenv("HOME");
+            folder = std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / id;
+        }
+    }
+    return folder;
+}
+
+void SetPrivateFolder(std::filesystem::path folder) { PrivateFolderSlot() = std::move(folder); }
+
+IoResult ReadFile(const std::filesystem::path& path, std::string& out, std::size_t extraCapacity) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return IoResult::Fail(SysError("cannot open", path, errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return IoResult::Fail(SysError("cannot stat", path, err));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return IoResult::Fail(SysError("cannot read", path, EISDIR));
+    }
+    std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    out.reserve(expected + extraCapacity);
+    out.resize(expected);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            // The file may be longer than stat said (or of unknown size): grow and keep reading.
+            out.resize(out.size() + 4096);
+        }
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            out.clear();
+            return IoResult::Fail(SysError("cannot read", path, err));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    if (out.capacity() < got + extraCapacity) out.reserve(got + extraCapacity);
+    return IoResult::Ok();
+}
+
+IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return IoResult::Fail("cannot create folder " + folder.string() + ": " + ec.message());
+
+    std::random_device rd;
+    std::filesystem::path tmp = path;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return IoResult::Fail(SysError("cannot create", tmp, errno));
+    auto fail = [&](std::string_view what, const std::filesystem::path& p, int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return IoResult::Fail(SysError(what, p, err));
+    };
+    if (!WriteAll(fd, bytes)) return fail("cannot write", tmp, errno);
+    if (::fsync(fd) != 0) return fail("cannot sync", tmp, errno);
+    if (::close(fd) != 0) {
+        fd = -1;
+        return fail("cannot close", tmp, errno);
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", path, errno);
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return IoResult::Fail(SysError("cannot open folder", folder, errno));
+    int rc = ::fsync(dfd);
+    int err = errno;
+    ::close(dfd);
+    // The new file is in place; a folder that cannot be synced only weakens durability.
+    if (rc != 0 && err != EINVAL && err != EROFS) return IoResult::Fail(SysError("cannot sync folder", folder, err));
+    return IoResult::Ok();
+}
+
+IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
+    std::filesystem::path target = path;
+    target += std::string(suffix);
+    std::error_code ec;
+    for (int i = 1; std::filesystem::exists(target, ec) && i < 1000; ++i) {
+        target = path;
+        target += std::string(suffix) + "-" + std::to_string(i);
+    }
+    if (std::filesystem::exists(target, ec)) return IoResult::Fail("no free name beside " + path.string());
+    if (::rename(path.c_str(), target.c_str()) != 0) return IoResult::Fail(SysError("cannot move", path, errno));
+    if (movedTo) *movedTo = target;
+    return IoResult::Ok();
+}
+
+bool IsSafeRelativePath(std::string_view relative) {
+    if (relative.empty()) return false;
+    if (relative.find('\0') != std::string_view::npos) return false;
+    if (relative.front() == '/' || relative.front() == '\\') return false;
+    // Split on both separators so "a\..\b" written for another system is refused as well.
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = relative.size();
+        std::string_view part = relative.substr(start, end - start);
+        if (part == "..") return false;
+        if (start == 0 && part.size() >= 2 && part[1] == ':') return false;  // drive letter
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace pf::fs
