@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/element.h"
+
+// Small builders for the house look, shared by the screens. Sizes in layout units (720 x 1280 canvas).
+namespace ui_kit {
+
+// Palette.
+inline constexpr pf::Color kBackgroundTop = pf::Color::Rgb8(0x2b, 0x10, 0x55);
+inline constexpr pf::Color kBackgroundBottom = pf::Color::Rgb8(0x75, 0x97, 0xde);
+inline constexpr pf::Color kPanel = pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xe0);
+inline constexpr pf::Color kTextMain = pf::Color::Rgb8(0xff, 0xff, 0xff);
+inline constexpr pf::Color kTextSecondary = pf::Color::Rgb8(0xd9, 0xd9, 0xf0);
+inline constexpr pf::Color kButton = pf::Color::Rgb8(0x98, 0x00, 0x05);
+inline constexpr pf::Color kButtonSecondary = pf::Color::Rgb8(0x3d, 0x2a, 0x6e);
+inline constexpr pf::Color kGreen = pf::Color::Rgb8(0x42, 0xb5, 0x1f);
+inline constexpr pf::Color kRed = pf::Color::Rgb8(0xef, 0x55, 0x54);
+
+// Type sizes.
+inline constexpr float kTitle = 56;
+inline constexpr float kHeading = 40;
+inline constexpr float kBody = 34;
+inline constexpr float kButtonText = 30;
+inline constexpr float kSmall = 24;
+
+inline constexpr float kCorner = 24;
+inline constexpr float kMargin = 24;
+
+// A child at `position` (from the parent's centre) with `size`.
+pf::Element& AddBox(pf::Element& parent, std::string name, pf::Vec2 position, pf::Vec2 size);
+// A rounded, filled panel.
+pf::Element& AddPanel(pf::Element& parent, std::string name, pf::Vec2 position, pf::Vec2 size,
+                      pf::Color color = kPanel, float corner = kCorner);
+// A text label filling a box of `size`.
+pf::Text& AddLabel(pf::Element& parent, std::string name, std::string text, pf::Vec2 position, pf::Vec2 size,
+                   float fontSize = kBody, bool bold = false, pf::Color color = kTextMain);
+// A rounded button with a centred caption child named "Text"; returns the button.
+pf::Button& AddButton(pf::Element& parent, std::string name, std::string caption, pf::Vec2 position,
+                      pf::Vec2 size, pf::Color color = kButton, float fontSize = kButtonText);
+// An interface picture from data/ui/<name>.png (flat colour if the file is missing).
+pf::Image& AddPicture(pf::Element& parent, std::string name, std::string_view resource, pf::Vec2 position,
+                      pf::Vec2 size);
+// A full-screen element that stretches over its parent.
+pf::Element& AddFullScreen(pf::Element& parent, std::string name);
+
+// The house motion on an element: "enlarge", "shrink", "fade-in", "fade-out", "not-visible", "visible".
+void DefineHouseStates(pf::Element& element);
+
+}  // namespace ui_kit

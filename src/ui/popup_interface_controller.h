@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/element.h"
+#include "ui/popup_prefab.h"
+
+// Builds a fresh copy of a popup's content under `parent` and returns its root element.
+using PopupContentTemplate = std::function<pf::Element&(pf::Element& parent)>;
+
+// The one modal popup of a screen: a window holding a copy of a content template (or the built-in text
+// label), an optional action button, and a full-screen overlay behind it that takes every touch.
+// Configure in this order: SetupContent, fill the content, colours and overlay closing, SetupActionButton1,
+// then Show or ShowHorizontal.
+class PopupInterfaceController : public pf::Component {
+public:
+    pf::Element* UntouchableOverlay = nullptr;  // with an Image; a tap on it calls OverlayClose
+    pf::Element* PopupWindow = nullptr;         // with an Image; states "enlarge", "enlarge-horizontal", "shrink"
+    pf::Text* TextPopupWindowContent = nullptr;
+    pf::Element* PopupWindowContentContainer = nullptr;
+    pf::Button* ActionButton1 = nullptr;  // its caption is the first text label below it
+    pf::Element* ButtonsPanel = nullptr;
+    std::map<PopupPrefab, PopupContentTemplate> contentTemplates;
+
+    pf::Element* popupWindowContent = nullptr;
+    bool isOpen = false;
+    bool isClosing = false;
+    bool overlayClosing = true;
+
+    // Runs before the screens that read IsClosing() on the back key.
+    static constexpr int kUpdateOrder = -100;
+    int UpdateOrder() const override { return kUpdateOrder; }
+
+    void Start() override;
+    void Update(float dt) override;
+
+    void SetupContent(PopupPrefab prefab);
+    void SetupContent(const std::string& textContent);
+    void SetOverlayColor(pf::Color color);
+    void SetOverlayClosing(bool closing);
+    void SetWindowColor(pf::Color color);
+    pf::Element* GetPopupWindowContent() const { return popupWindowContent; }
+
+    void SetupActionButton1(const std::string& text, PopupInterfaceDelegate delegateFunction);
+    void SetupActionButton1(const std::string& text, pf::Vec2 positionOffset,
+                            PopupInterfaceDelegate delegateFunction);
+    void SetupActionButton1(const std::string& text, pf::Color color, pf::Vec2 size,
+                            PopupInterfaceDelegate delegateFunction);
+
+    void Show();
+    void ShowHorizontal();
+    void Close();
+    void OverlayClose();
+    bool IsClosing() const { return isClosing; }
+    bool IsOpen() const { return isOpen; }
+
+    // The content controller of the current content, if it carries one of that class.
+    template <class T>
+    T* GetContent() const {
+        return popupWindowContent ? popupWindowContent->GetComponentInChildren<T>() : nullptr;
+    }
+
+    // Every action button takes this size unless a caller gives another.
+    static constexpr pf::Vec2 kActionButtonSize{200, 70};
+
+private:
+    void DestroyPreviousContent();
+};
