@@ -78,6 +78,7 @@ bool LoadSettings(const std::filesystem::path& file, Settings& out, std::string*
         else if (key == "contactAddress") slot = &s.contactAddress;
         else if (key == "gameTitle") slot = &s.gameTitle;
         else if (key == "adUnitId") slot = &s.adUnitId;
+        else if (key == "adProvider") slot = &s.adProvider;
         else if (key == "testDeviceId") slot = &s.testDeviceId;
         if (!slot) continue;  // unknown keys are ignored
         const char* at = nullptr;

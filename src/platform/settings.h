@@ -13,6 +13,8 @@ struct Settings {
     std::string gameTitle;
     std::string adUnitId;
     std::string testDeviceId;
+    // Rewarded videos: "local" (default when empty), "failing" (every load fails) or "none" (no provider).
+    std::string adProvider;
 };
 
 // Reads the settings file; keys are case-sensitive, unknown keys are ignored, absent keys stay empty.
