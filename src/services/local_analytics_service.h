@@ -35,7 +35,7 @@ public:
     void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override;
 
     std::filesystem::path FilePath() const { return folder_ / kFileName; }
-    bool CollectionEnabled() const { return enabled_; }
+    bool CollectionEnabled() const;
     // Clock of the "time" field (tests fix it).
     std::function<int64_t()> clock;
 
@@ -49,6 +49,7 @@ private:
     std::filesystem::path folder_;
     pf::Trace* trace_;
     std::uintmax_t maxBytes_;
+    mutable std::mutex mutex_;
     bool enabled_ = false;
     std::vector<std::string> pending_;
     std::thread checker_;

@@ -68,4 +68,6 @@ public:
 
 private:
     void DestroyPreviousContent();
+    void TraceState(const char* state);
+    std::string contentName_;  // kind of the current content, for the trace
 };

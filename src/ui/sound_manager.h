@@ -53,4 +53,5 @@ public:
 
 private:
     pf::Audio& AudioOut() const;
+    void BuildPlayers();
 };

@@ -1,0 +1,93 @@
+#include "services/shop_controller.h"
+
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
+#include "ui/general_items_received.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/sound_manager.h"
+
+void ShopController::Update(float) {
+    // Update runs only while the panel is shown.
+    if (GetInput().BackKeyDown()) Hide();
+}
+
+bool ShopController::IsShown() const { return GetElement().IsShownSelf(); }
+
+void ShopController::Show() {
+    UpdateCreditsAndOverlays();
+    if (AdManager::Instance && AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::NOT_LOADED)
+        AdManager::Instance->LoadShopRewardedAd();
+    GetElement().Show();
+    GetElement().Play("fade-in");
+    if (ContentRectTransform) ContentRectTransform->anchoredPosition = {0, -100};
+
+    AnalyticsManager::Event e(AnalyticsManager::EventType::OPEN_SHOP);
+    GameDataManager* data = GameDataManager::Instance;
+    std::string state = data ? data->getProperty("game_state").Text() : std::string("menu");
+    e.SetParameter("game_state", state);
+    e.SetParameter("credits", data ? data->credits.Get() : 0);
+    e.SetParameter("diamonds", data ? data->diamonds.Get() : 0);
+    if (state == "game" && data) {
+        const Category* level = data->getProperty("game_category").CategoryRef();
+        e.SetParameter("level", level ? level->id : std::string());
+    }
+    AnalyticsManager::Log(e);
+}
+
+void ShopController::Hide() {
+    SoundManager::PlaySound("menu-click");
+    GetElement().Play("fade-out");
+    GetElement().Hide();
+}
+
+void ShopController::UpdateCreditsAndOverlays() {
+    if (GameDataManager::Instance) GameDataManager::Instance->UpdateTopBar();
+    bool loaded = AdManager::Instance &&
+                  AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::LOADED;
+    if (AdsGroup) AdsGroup->opacity = loaded ? 1.f : kDimmedOpacity;
+}
+
+void ShopController::ShowCreditsAd() {
+    if (!AdManager::Instance) return;
+    // The manager outlives this screen: the delegate pays only while this shop is alive.
+    AdManager::Instance->ShowShopRewardedAd([this, life = Weak()](const std::string& type, double amount) {
+        if (pf::IsAlive(life)) ReceiveAdCredits(type, amount);
+    });
+}
+
+void ShopController::ShowDiamondsAd() {
+    if (!AdManager::Instance) return;
+    AdManager::Instance->ShowShopRewardedAd([this, life = Weak()](const std::string& type, double amount) {
+        if (pf::IsAlive(life)) ReceiveAdDiamonds(type, amount);
+    });
+}
+
+void ShopController::ReceiveAdCredits(const std::string&, double) {
+    if (GameDataManager* data = GameDataManager::Instance) {
+        data->credits += kCreditsPerVideo;
+        data->SaveUserData();
+    }
+    ShowRewardPopup(kCreditsPerVideo, 0);
+}
+
+void ShopController::ReceiveAdDiamonds(const std::string&, double) {
+    if (GameDataManager* data = GameDataManager::Instance) {
+        data->diamonds += kDiamondsPerVideo;
+        data->SaveUserData();
+    }
+    ShowRewardPopup(0, kDiamondsPerVideo);
+}
+
+void ShopController::ShowRewardPopup(int credits, int diamonds) {
+    PopupInterfaceController* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    popup->SetupContent(PopupPrefab::ItemsReceived);
+    if (auto* items = popup->GetContent<General_ItemsReceived>()) items->Setup(credits, diamonds);
+    popup->SetOverlayColor(pf::Color{0, 0, 0, 0.3f});
+    popup->SetOverlayClosing(false);
+    popup->SetupActionButton1("CLAIM", [popup] { popup->Close(); });
+    popup->Show();
+}

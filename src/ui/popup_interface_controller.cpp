@@ -1,0 +1,168 @@
+#include "ui/popup_interface_controller.h"
+
+#include "platform/runtime.h"
+#include "platform/trace.h"
+#include "ui/colors.h"
+#include "ui/sound_manager.h"
+
+namespace {
+
+const char* PrefabName(PopupPrefab prefab) {
+    switch (prefab) {
+        case PopupPrefab::NotEnoughDiamonds: return "NotEnoughDiamonds";
+        case PopupPrefab::NotEnoughCoins: return "NotEnoughCoins";
+        case PopupPrefab::JointClicked: return "JointClicked";
+        case PopupPrefab::LevelLockedPopupPrefab: return "LevelLockedPopupPrefab";
+        case PopupPrefab::LearnMore: return "LearnMore";
+        case PopupPrefab::UseGuessHint: return "UseGuessHint";
+        case PopupPrefab::SkipQuestionSure: return "SkipQuestionSure";
+        case PopupPrefab::RatePopup: return "RatePopup";
+        case PopupPrefab::RatePopupLikeYes: return "RatePopupLikeYes";
+        case PopupPrefab::RatePopupLikeNo: return "RatePopupLikeNo";
+        case PopupPrefab::LeaveFeedback: return "LeaveFeedback";
+        case PopupPrefab::ItemsReceived: return "ItemsReceived";
+        case PopupPrefab::AdNotAvailable: return "AdNotAvailable";
+    }
+    return "?";
+}
+
+pf::Text* FirstLabelBelow(pf::Element& root) {
+    pf::Text* found = nullptr;
+    pf::Walk(root, [&](pf::Element& e) {
+        if (found) return false;
+        if (e.GetText()) found = e.GetText();
+        return !found;
+    });
+    return found;
+}
+
+}  // namespace
+
+void PopupInterfaceController::Start() {
+    if (UntouchableOverlay) UntouchableOverlay->Hide();
+    if (PopupWindow) PopupWindow->Hide();
+    overlayClosing = true;
+    isOpen = false;
+    isClosing = false;
+}
+
+void PopupInterfaceController::Update(float) {
+    if (GetInput().BackKeyDown() && isOpen) {
+        Close();
+        return;
+    }
+    if (isClosing) isClosing = false;
+}
+
+void PopupInterfaceController::DestroyPreviousContent() {
+    if (popupWindowContent) {
+        popupWindowContent->Hide();
+        if (!TextPopupWindowContent || popupWindowContent != &TextPopupWindowContent->GetElement()) {
+            popupWindowContent->Destroy();
+        }
+        popupWindowContent = nullptr;
+    }
+    if (ButtonsPanel) ButtonsPanel->Hide();
+    if (ActionButton1) {
+        ActionButton1->OnClick.RemoveAllListeners();
+        ActionButton1->GetElement().Hide();
+    }
+    SetOverlayColor(pf::Color::Clear());
+    SetWindowColor(Colors::defaultPopupBackgroundColor);
+    overlayClosing = true;
+}
+
+void PopupInterfaceController::SetupContent(PopupPrefab prefab) {
+    auto it = contentTemplates.find(prefab);
+    if (it == contentTemplates.end() || !it->second) return;
+    DestroyPreviousContent();
+    pf::Element& copy = it->second(*PopupWindowContentContainer);
+    popupWindowContent = &copy;
+    contentName_ = PrefabName(prefab);
+    copy.Show();
+}
+
+void PopupInterfaceController::SetupContent(const std::string& textContent) {
+    DestroyPreviousContent();
+    TextPopupWindowContent->SetText(textContent);
+    pf::Element& label = TextPopupWindowContent->GetElement();
+    popupWindowContent = &label;
+    if (label.Parent() != PopupWindowContentContainer) label.SetParent(*PopupWindowContentContainer);
+    contentName_ = "text";
+    label.Show();
+}
+
+void PopupInterfaceController::SetOverlayColor(pf::Color color) {
+    if (UntouchableOverlay && UntouchableOverlay->GetImage()) UntouchableOverlay->GetImage()->color = color;
+}
+
+void PopupInterfaceController::SetOverlayClosing(bool closing) { overlayClosing = closing; }
+
+void PopupInterfaceController::SetWindowColor(pf::Color color) {
+    if (!PopupWindow || !PopupWindow->GetImage()) return;
+    pf::Image& image = *PopupWindow->GetImage();
+    image.color = color;
+    // Only a fully transparent black window lets touches through to the overlay behind it.
+    image.catchesTouches = !(color == pf::Color::Clear());
+}
+
+void PopupInterfaceController::SetupActionButton1(const std::string& text,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    if (ButtonsPanel) ButtonsPanel->Show();
+    pf::Element& button = ActionButton1->GetElement();
+    button.Show();
+    if (pf::Text* caption = FirstLabelBelow(button)) caption->SetText(text);
+    button.anchoredPosition = {0, 0};
+    if (button.GetImage()) button.GetImage()->color = Colors::defaultPopupButtonColor;
+    button.size = kActionButtonSize;
+    ActionButton1->OnClick.AddListener(*this, [fn = std::move(delegateFunction)] {
+        if (fn) fn();
+    });
+}
+
+void PopupInterfaceController::SetupActionButton1(const std::string& text, pf::Vec2 positionOffset,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    SetupActionButton1(text, std::move(delegateFunction));
+    ActionButton1->GetElement().anchoredPosition = positionOffset;
+}
+
+void PopupInterfaceController::SetupActionButton1(const std::string& text, pf::Color color, pf::Vec2 size,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    SetupActionButton1(text, std::move(delegateFunction));
+    pf::Element& button = ActionButton1->GetElement();
+    if (button.GetImage()) button.GetImage()->color = color;
+    button.size = size;
+}
+
+void PopupInterfaceController::Show() {
+    UntouchableOverlay->Show();
+    PopupWindow->Show();
+    PopupWindow->Play("enlarge");
+    isOpen = true;
+    TraceState("open");
+}
+
+void PopupInterfaceController::ShowHorizontal() {
+    UntouchableOverlay->Show();
+    PopupWindow->Show();
+    PopupWindow->PlayIfNotCurrent("enlarge-horizontal");
+    isOpen = true;
+    TraceState("open");
+}
+
+void PopupInterfaceController::Close() {
+    SoundManager::PlaySound("menu-click");
+    PopupWindow->Play("shrink");
+    UntouchableOverlay->Hide();
+    isOpen = false;
+    isClosing = true;
+    TraceState("close");
+}
+
+void PopupInterfaceController::OverlayClose() {
+    if (overlayClosing) Close();
+}
+
+void PopupInterfaceController::TraceState(const char* state) {
+    GetRuntime().GetTrace().Emit("popup", {{"name", contentName_}, {"state", std::string(state)}});
+}

@@ -1,0 +1,56 @@
+#include "ui/top_bar_controller.h"
+
+#include <string>
+
+#include "progress/game_data_manager.h"
+#include "services/shop_controller.h"
+#include "ui/sound_manager.h"
+
+namespace {
+template <class T>
+T* At(const std::vector<T*>& list, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+    return list[static_cast<size_t>(index)];
+}
+}  // namespace
+
+void TopBarController::Start() {
+    ResetProgress();
+    UpdateValues();
+}
+
+void TopBarController::UpdateValues() {
+    GameDataManager* data = GameDataManager::Instance;
+    if (!data) return;
+    if (CreditsText) CreditsText->SetText(std::to_string(data->credits.Get()));
+    if (DiamondsText) DiamondsText->SetText(std::to_string(data->diamonds.Get()));
+}
+
+void TopBarController::ResetProgress() {
+    for (pf::Image* mark : ProgressImages)
+        if (mark) mark->color = kNotAnsweredColor;
+    ResetLives();
+}
+
+void TopBarController::ResetLives() {
+    for (int i = 0; i < 3; ++i)
+        if (pf::Image* life = At(LivesImages, i)) life->GetElement().Play("visible");
+}
+
+// An index outside the marks (a level with more than ten questions) is ignored rather than trusted.
+void TopBarController::SetQuestionResult(int question, bool correct) {
+    if (pf::Image* mark = At(ProgressImages, question)) mark->color = correct ? kCorrectColor : kWrongColor;
+}
+
+void TopBarController::RemoveLife(int newLives) {
+    if (pf::Image* life = At(LivesImages, newLives)) life->GetElement().Play("shrink");
+}
+
+void TopBarController::RestoreLife(int newLives) {
+    if (pf::Image* life = At(LivesImages, newLives - 1)) life->GetElement().Play("enlarge");
+}
+
+void TopBarController::OpenShop() {
+    SoundManager::PlaySound("menu-click");
+    if (ShopController) ShopController->Show();
+}
