@@ -111,12 +111,14 @@ TEST_F(ShippedPack, LevelMapsAreLinkedBothWaysAndOpenColumnByColumn) {
                 for (const std::string& next : l.unlocks) {
                     ASSERT_TRUE(byId.count(next)) << l.id << " unlocks unknown " << next;
                     const auto& back = byId[next]->unlockedBy;
-                    EXPECT_NE(std::find(back.begin(), back.end(), l.id), back.end()) << l.id << " -> " << next;
+                    EXPECT_NE(std::find(back.begin(), back.end(), l.id), back.end())
+                        << l.id << " -> " << next;
                 }
                 for (const Category& other : top->categories)
                     for (const std::string& by : other.unlockedBy)
                         if (by == l.id) {
-                            EXPECT_NE(std::find(l.unlocks.begin(), l.unlocks.end(), other.id), l.unlocks.end())
+                            EXPECT_NE(std::find(l.unlocks.begin(), l.unlocks.end(), other.id),
+                                      l.unlocks.end())
                                 << other.id << " needs " << l.id << " but is not in its unlocks";
                         }
                 if (l.unlocks.empty()) ++lastLevels;
@@ -174,7 +176,7 @@ TEST_F(ShippedPack, EveryRecordKindIsPresentAndPlacedInTheRightRounds) {
         }
     }
     const std::set<std::pair<std::string, std::string>> expected = {
-        {"text", "text_abcd"}, {"text", "tf"},    {"text", "guess"},     {"text", "pick_earliest"},
+        {"text", "text_abcd"},      {"text", "tf"},     {"text", "guess"},      {"text", "pick_earliest"},
         {"text", "arrange_events"}, {"image", "guess"}, {"image", "text_abcd"}, {"image", "tf"}};
     EXPECT_EQ(seen, expected);
 }
@@ -282,9 +284,10 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
 }
 
 TEST(ShippedAssets, InterfacePicturesArePngs) {
-    for (const char* name : {"ui/star-empty", "ui/star-earned", "ui/padlock-closed", "ui/padlock-open", "ui/life",
-                             "ui/coin", "ui/diamond", "ui/logo", "ui/character", "ui/speech-bubble",
-                             "category-images/level-unlocked", "category-images/level-locked"}) {
+    for (const char* name :
+         {"ui/star-empty", "ui/star-earned", "ui/padlock-closed", "ui/padlock-open", "ui/life", "ui/coin",
+          "ui/diamond", "ui/logo", "ui/character", "ui/speech-bubble", "category-images/level-unlocked",
+          "category-images/level-locked"}) {
         auto [w, h] = PngSize(kData / (std::string(name) + ".png"));
         EXPECT_GE(w, 64) << name;
         EXPECT_GE(h, 64) << name;
@@ -293,9 +296,9 @@ TEST(ShippedAssets, InterfacePicturesArePngs) {
 
 TEST(ShippedAssets, EverySoundHasAnOggClipAndTheMusicLoopExists) {
     for (const char* name :
-         {"menu-click", "question-show", "answer-correct", "answer-wrong", "click", "click-remove", "answer-fill",
-          "answer-unfill", "menu-locked", "level-unlocked", "popup-items-received", "star1-received",
-          "star2-received", "star3-received", "../music/theme-loop"}) {
+         {"menu-click", "question-show", "answer-correct", "answer-wrong", "click", "click-remove",
+          "answer-fill", "answer-unfill", "menu-locked", "level-unlocked", "popup-items-received",
+          "star1-received", "star2-received", "star3-received", "../music/theme-loop"}) {
         std::ifstream in(kData / "sounds" / (std::string(name) + ".ogg"), std::ios::binary);
         char magic[4] = {};
         in.read(magic, 4);
@@ -307,15 +310,16 @@ TEST(ShippedAssets, SettingsNameEveryService) {
     pf::Settings s;
     std::string error;
     ASSERT_TRUE(pf::LoadSettings(kData / "settings.json", s, &error)) << error;
-    for (const std::string* v : {&s.packageId, &s.publisherStoreName, &s.contactAddress, &s.gameTitle, &s.adUnitId,
-                                 &s.testDeviceId})
+    for (const std::string* v :
+         {&s.packageId, &s.publisherStoreName, &s.contactAddress, &s.gameTitle, &s.adUnitId, &s.testDeviceId})
         EXPECT_FALSE(v->empty());
     EXPECT_NE(s.contactAddress.find('@'), std::string::npos);
     EXPECT_NE(s.packageId.find('.'), std::string::npos);
 }
 
 TEST(ShippedAssets, FontsShipWithTheirLicence) {
-    for (const char* f : {"fonts/Quicksand-Medium.ttf", "fonts/Quicksand-Bold.ttf", "fonts/LICENSE-Quicksand.txt"})
+    for (const char* f :
+         {"fonts/Quicksand-Medium.ttf", "fonts/Quicksand-Bold.ttf", "fonts/LICENSE-Quicksand.txt"})
         EXPECT_GT(std::filesystem::file_size(kData / f), 1000u) << f;
 }
 

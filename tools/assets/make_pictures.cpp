@@ -1,5 +1,8 @@
 // Draws every picture of the content pack from facts: flags from their stripes, crosses and discs, simple
 // science and culture diagrams, and the interface pictures. Usage: make_pictures DATA_DIR [NAME...]
+#include <png.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -7,10 +10,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <png.h>
-
-#include <algorithm>
 
 #include "raster.h"
 
@@ -43,7 +42,8 @@ Frame FlagFrame(Canvas& c, double ratioH, double ratioW) {
     return f;
 }
 
-void HStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors, std::vector<double> weights = {}) {
+void HStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors,
+              std::vector<double> weights = {}) {
     if (weights.empty()) weights.assign(colors.size(), 1.0);
     double total = 0;
     for (double w : weights) total += w;
@@ -55,7 +55,8 @@ void HStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors,
     }
 }
 
-void VStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors, std::vector<double> weights = {}) {
+void VStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors,
+              std::vector<double> weights = {}) {
     if (weights.empty()) weights.assign(colors.size(), 1.0);
     double total = 0;
     for (double w : weights) total += w;
@@ -69,8 +70,8 @@ void VStripes(Canvas& c, const Frame& f, const std::vector<std::string>& colors,
 
 // A Nordic cross: the vertical bar starts `left` units from the hoist, the horizontal bar `top` units from
 // the top, both `width` units wide, in a flag `unitsW` × `unitsH` units large.
-void NordicCross(Canvas& c, const Frame& f, double unitsW, double unitsH, double left, double top, double width,
-                 const std::string& color) {
+void NordicCross(Canvas& c, const Frame& f, double unitsW, double unitsH, double left, double top,
+                 double width, const std::string& color) {
     double ux = f.w / unitsW, uy = f.h / unitsH;
     c.Rect(f.x + left * ux, f.y, width * ux, f.h, Hex(color));
     c.Rect(f.x, f.y + top * uy, f.w, width * uy, Hex(color));
@@ -163,8 +164,9 @@ std::map<std::string, Painter> Flags() {
     };
     m["flag-greece"] = [](Canvas& c) {
         Frame f = FlagFrame(c, 2, 3);
-        HStripes(c, f, {"#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff",
-                        "#0d5eaf"});
+        HStripes(c, f,
+                 {"#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff", "#0d5eaf", "#ffffff",
+                  "#0d5eaf"});
         double s = f.h / 9;
         c.Rect(f.x, f.y, 5 * s, 5 * s, Hex("#0d5eaf"));
         c.Rect(f.x, f.y + 2 * s, 5 * s, s, kWhite);
@@ -178,16 +180,17 @@ std::map<std::string, Painter> Flags() {
         c.Polygon({tl, mid, bl}, kBlack);
         c.Polygon({tr, mid, br}, kBlack);
         double w = f.h / 6;
-        c.Fill(f.x, f.y, f.x + f.w, f.y + f.h,
-               [&](double x, double y) {
-                   if (x < f.x || x >= f.x + f.w || y < f.y || y >= f.y + f.h) return false;
-                   // Distance to both diagonals of the flag.
-                   double len = std::hypot(f.w, f.h);
-                   double d1 = std::abs((y - f.y) * f.w - (x - f.x) * f.h) / len;
-                   double d2 = std::abs((y - f.y) * f.w - (f.x + f.w - x) * f.h) / len;
-                   return d1 < w / 2 || d2 < w / 2;
-               },
-               Hex("#fed100"));
+        c.Fill(
+            f.x, f.y, f.x + f.w, f.y + f.h,
+            [&](double x, double y) {
+                if (x < f.x || x >= f.x + f.w || y < f.y || y >= f.y + f.h) return false;
+                // Distance to both diagonals of the flag.
+                double len = std::hypot(f.w, f.h);
+                double d1 = std::abs((y - f.y) * f.w - (x - f.x) * f.h) / len;
+                double d2 = std::abs((y - f.y) * f.w - (f.x + f.w - x) * f.h) / len;
+                return d1 < w / 2 || d2 < w / 2;
+            },
+            Hex("#fed100"));
     };
     m["flag-eu"] = [](Canvas& c) {
         Frame f = FlagFrame(c, 2, 3);
@@ -242,7 +245,8 @@ void Rainbow(Canvas& c) {
     c.Clear(Hex("#9fd3f5"));
     const char* bands[] = {"#e8262b", "#f58220", "#fbd21a", "#3fae49", "#2f6fd0", "#3b2a8f", "#8b3fb5"};
     double cx = 256, cy = 420, outer = 330, w = 26;
-    for (int i = 0; i < 7; ++i) c.Arc(cx, cy, outer - w * (i + 1), outer - w * i, kPi, 2 * kPi, Hex(bands[i]));
+    for (int i = 0; i < 7; ++i)
+        c.Arc(cx, cy, outer - w * (i + 1), outer - w * i, kPi, 2 * kPi, Hex(bands[i]));
     c.Arc(cx, cy, 0, outer - w * 7, kPi, 2 * kPi, Hex("#9fd3f5"));
     c.Rect(0, cy, 512, 512 - cy, Hex("#5fae4f"));
 }
@@ -253,26 +257,29 @@ void Saturn(Canvas& c) {
     double cx = 256, cy = 256, tilt = -0.35;
     // Back half of the rings, then the planet, then the front half.
     auto ring = [&](bool front) {
-        c.Fill(0, 0, 512, 512,
-               [&](double x, double y) {
-                   double dx = x - cx, dy = y - cy;
-                   double u = dx * std::cos(tilt) + dy * std::sin(tilt), v = -dx * std::sin(tilt) + dy * std::cos(tilt);
-                   double q = (u * u) / (230.0 * 230.0) + (v * v) / (62.0 * 62.0);
-                   double q2 = (u * u) / (150.0 * 150.0) + (v * v) / (38.0 * 38.0);
-                   return q <= 1 && q2 > 1 && ((v > 0) == front);
-               },
-               Hex("#d9c08f"));
+        c.Fill(
+            0, 0, 512, 512,
+            [&](double x, double y) {
+                double dx = x - cx, dy = y - cy;
+                double u = dx * std::cos(tilt) + dy * std::sin(tilt),
+                       v = -dx * std::sin(tilt) + dy * std::cos(tilt);
+                double q = (u * u) / (230.0 * 230.0) + (v * v) / (62.0 * 62.0);
+                double q2 = (u * u) / (150.0 * 150.0) + (v * v) / (38.0 * 38.0);
+                return q <= 1 && q2 > 1 && ((v > 0) == front);
+            },
+            Hex("#d9c08f"));
     };
     ring(false);
     c.Circle(cx, cy, 110, Hex("#e3b866"));
-    c.Fill(cx - 110, cy - 110, cx + 110, cy + 110,
-           [&](double x, double y) {
-               double dx = x - cx, dy = y - cy;
-               if (dx * dx + dy * dy > 110 * 110) return false;
-               double v = -dx * std::sin(tilt) + dy * std::cos(tilt);
-               return std::fmod(v + 300, 44) < 14;
-           },
-           Hex("#c99a4a"));
+    c.Fill(
+        cx - 110, cy - 110, cx + 110, cy + 110,
+        [&](double x, double y) {
+            double dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy > 110 * 110) return false;
+            double v = -dx * std::sin(tilt) + dy * std::cos(tilt);
+            return std::fmod(v + 300, 44) < 14;
+        },
+        Hex("#c99a4a"));
     ring(true);
 }
 
@@ -322,26 +329,16 @@ void Honeycomb(Canvas& c) {
 void EarthLayers(Canvas& c) {
     c.Clear(Hex("#0b1026"));
     double cx = 256, cy = 256;
-    c.Circle(cx, cy, 220, Hex("#3a7d44"));  // crust, drawn thick enough to see
-    c.Circle(cx, cy, 204, Hex("#c1440e"));  // mantle
-    c.Circle(cx, cy, 118, Hex("#f08a24"));  // outer core
-    c.Circle(cx, cy, 58, Hex("#ffe066"));   // inner core
-    // Cut-away quarter so the layers read as the inside of a ball.
-    c.Arc(cx, cy, 0, 221, -kPi / 2, 0, Hex("#0b1026"));
-    c.Arc(cx, cy, 0, 220, -kPi / 2, 0, Hex("#2a6f97"));
-    c.Arc(cx, cy, 0, 204, -kPi / 2, 0, Hex("#c1440e"));
-    c.Arc(cx, cy, 0, 118, -kPi / 2, 0, Hex("#f08a24"));
-    c.Arc(cx, cy, 0, 58, -kPi / 2, 0, Hex("#ffe066"));
-    c.Arc(cx, cy, 0, 220, kPi / 2, 2 * kPi, Hex("#2a6f97"));
-    c.Arc(cx, cy, 0, 220, 0, kPi / 2, Hex("#2a6f97"));
+    // The outside: oceans and land.
     c.Circle(cx, cy, 220, Hex("#2a6f97"));
-    // Oceans and land on the outside, layers in the open quarter.
     c.Ellipse(cx - 90, cy + 40, 70, 110, Hex("#3a9d4e"), 0.4);
     c.Ellipse(cx + 60, cy + 120, 80, 45, Hex("#3a9d4e"), -0.3);
+    // A quarter cut away shows crust, mantle, outer core and inner core (the crust drawn thick enough to
+    // see).
     c.Arc(cx, cy, 0, 220, -kPi / 2, 0, Hex("#3a7d44"));
     c.Arc(cx, cy, 0, 206, -kPi / 2, 0, Hex("#c1440e"));
-    c.Arc(cx, cy, 0, 120, -kPi / 2, 0, Hex("#f08a24"));
-    c.Arc(cx, cy, 0, 60, -kPi / 2, 0, Hex("#ffe066"));
+    c.Arc(cx, cy, 0, 120, -kPi / 2, 0, Hex("#f08a24"));  // outer core: about 0.55 of the radius
+    c.Arc(cx, cy, 0, 42, -kPi / 2, 0, Hex("#ffe066"));   // inner core: about 0.19 of the radius
 }
 
 void Spider(Canvas& c) {
@@ -410,15 +407,14 @@ void OlympicRings(Canvas& c) {
     struct R {
         double x, y;
         const char* col;
-    } rings[] = {{110, 220, "#0081c8"}, {256, 220, "#000000"}, {402, 220, "#ee334e"},
-                 {183, 290, "#fcb131"}, {329, 290, "#00a651"}};
+    } rings[] = {{110, 220, "#0081c8"},
+                 {256, 220, "#000000"},
+                 {402, 220, "#ee334e"},
+                 {183, 290, "#fcb131"},
+                 {329, 290, "#00a651"}};
     for (const R& ring : rings) c.Ring(ring.x, ring.y, r - t, r + t, Hex(ring.col));
-    // Weave: the upper rings pass over the lower ones on their right-hand crossing.
-    for (int i = 0; i < 2; ++i) {
-        const R &up = rings[i], &right = rings[i + 1];
-        (void)right;
-        c.Arc(up.x, up.y, r - t, r + t, -0.05, 0.55, Hex(up.col));
-    }
+    // Interlock: each upper ring passes over the lower ring on its right at one of their two crossings.
+    for (int i = 0; i < 2; ++i) c.Arc(rings[i].x, rings[i].y, r - t, r + t, -0.05, 0.55, Hex(rings[i].col));
     c.Arc(rings[2].x, rings[2].y, r - t, r + t, 2.5, 3.1, Hex(rings[2].col));
 }
 
@@ -507,7 +503,8 @@ void Coin(Canvas& c) {
 void Diamond(Canvas& c) {
     c.Clear({0, 0, 0, 0});
     double s = c.Width();
-    Pt tl{s * 0.28, s * 0.2}, tr{s * 0.72, s * 0.2}, l{s * 0.06, s * 0.4}, r{s * 0.94, s * 0.4}, b{s * 0.5, s * 0.92};
+    Pt tl{s * 0.28, s * 0.2}, tr{s * 0.72, s * 0.2}, l{s * 0.06, s * 0.4}, r{s * 0.94, s * 0.4},
+        b{s * 0.5, s * 0.92};
     Pt ml{s * 0.36, s * 0.4}, mr{s * 0.64, s * 0.4}, mt{s * 0.5, s * 0.2};
     c.Polygon({tl, tr, r, b, l}, Hex("#2fb7f0"));
     c.Polygon({tl, mt, ml}, Hex("#8fe0ff"));
@@ -588,6 +585,79 @@ void SpeechBubble(Canvas& c) {
     c.RoundRect(w * 0.02, h * 0.02, w * 0.96, h * 0.7, h * 0.2, kWhite);
 }
 
+// Round badges that stand for the top-level categories.
+void Badge(Canvas& c, const std::string& ring, const std::string& face) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Circle(s / 2, s / 2 + s * 0.02, s * 0.47, Hex("#00000040"));
+    c.Circle(s / 2, s / 2, s * 0.47, Hex(ring));
+    c.Circle(s / 2, s / 2, s * 0.41, Hex(face));
+}
+
+void GlobeBadge(Canvas& c) {
+    Badge(c, "#1f9bd1", "#bfe6f7");
+    double s = c.Width(), cx = s / 2, cy = s / 2, r = s * 0.3;
+    c.Circle(cx, cy, r, Hex("#2a78c2"));
+    c.Ellipse(cx - r * 0.35, cy - r * 0.25, r * 0.35, r * 0.5, Hex("#4caf50"), 0.5);
+    c.Ellipse(cx + r * 0.4, cy + r * 0.3, r * 0.3, r * 0.4, Hex("#4caf50"), -0.4);
+    c.Ellipse(cx + r * 0.3, cy - r * 0.55, r * 0.25, r * 0.12, Hex("#4caf50"));
+    for (double k : {-0.5, 0.0, 0.5})
+        c.Rect(cx - r, cy + k * r - s * 0.006, 2 * r, s * 0.012, Hex("#ffffff60"));
+    c.Fill(
+        cx - r, cy - r, cx + r, cy + r,
+        [&](double x, double y) {
+            double dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy > r * r) return false;
+            double e = dx / (r * 0.5 * std::sqrt(std::max(0.0, 1 - dy * dy / (r * r))) + 1e-9);
+            return std::abs(std::abs(e) - 1) < 0.06 || std::abs(dx) < s * 0.006;
+        },
+        Hex("#ffffff60"));
+}
+
+void LeafBadge(Canvas& c) {
+    Badge(c, "#2fa84f", "#d4f2d9");
+    double s = c.Width();
+    // A leaf: the lens where two discs overlap, pointing from bottom left to top right.
+    double r = s * 0.3125, off = s * 0.1326;
+    c.Fill(
+        0, 0, s, s,
+        [&](double x, double y) {
+            return std::hypot(x - (s / 2 + off), y - (s / 2 + off)) < r &&
+                   std::hypot(x - (s / 2 - off), y - (s / 2 - off)) < r;
+        },
+        Hex("#2e9e47"));
+    c.Line({s * 0.33, s * 0.67}, {s * 0.66, s * 0.34}, s * 0.025, Hex("#bff0c8"));
+    c.Line({s * 0.24, s * 0.76}, {s * 0.36, s * 0.64}, s * 0.04, Hex("#1f7a35"));
+}
+
+void ColumnBadge(Canvas& c) {
+    Badge(c, "#d9822b", "#f8e3cc");
+    double s = c.Width();
+    Color stone = Hex("#b8642a");
+    c.Polygon({{s * 0.22, s * 0.33}, {s * 0.5, s * 0.2}, {s * 0.78, s * 0.33}}, stone);  // pediment
+    c.Rect(s * 0.22, s * 0.34, s * 0.56, s * 0.05, stone);
+    for (int i = 0; i < 4; ++i) c.Rect(s * (0.26 + i * 0.13), s * 0.41, s * 0.07, s * 0.3, stone);
+    c.Rect(s * 0.2, s * 0.72, s * 0.6, s * 0.05, stone);
+}
+
+void HourglassBadge(Canvas& c) {
+    Badge(c, "#8e5bd6", "#e7dcf7");
+    double s = c.Width();
+    Color frame = Hex("#5e3a99"), glass = Hex("#ffffff"), sand = Hex("#f2b134");
+    c.Rect(s * 0.28, s * 0.2, s * 0.44, s * 0.06, frame);
+    c.Rect(s * 0.28, s * 0.74, s * 0.44, s * 0.06, frame);
+    c.Polygon({{s * 0.32, s * 0.26},
+               {s * 0.68, s * 0.26},
+               {s * 0.52, s * 0.5},
+               {s * 0.68, s * 0.74},
+               {s * 0.32, s * 0.74},
+               {s * 0.48, s * 0.5}},
+              glass);
+    c.Polygon({{s * 0.39, s * 0.36}, {s * 0.61, s * 0.36}, {s * 0.5, s * 0.5}}, sand);
+    c.Polygon({{s * 0.5, s * 0.6}, {s * 0.66, s * 0.74}, {s * 0.34, s * 0.74}}, sand);
+    c.Rect(s * 0.495, s * 0.5, s * 0.01, s * 0.2, sand);
+}
+
 struct Job {
     std::string path;
     int w, h;
@@ -624,7 +694,9 @@ std::vector<Job> AllJobs() {
     q("suit-heart", HeartSuit);
     q("piano-octave", PianoOctave);
 
-    auto ui = [&](const std::string& path, int w, int h, Painter p) { jobs.push_back({path, w, h, std::move(p)}); };
+    auto ui = [&](const std::string& path, int w, int h, Painter p) {
+        jobs.push_back({path, w, h, std::move(p)});
+    };
     ui("ui/star-empty.png", 128, 128, [](Canvas& c) { StarIcon(c, false); });
     ui("ui/star-earned.png", 128, 128, [](Canvas& c) { StarIcon(c, true); });
     ui("ui/padlock-closed.png", 96, 96, [](Canvas& c) { Padlock(c, false); });
@@ -637,6 +709,10 @@ std::vector<Job> AllJobs() {
     ui("ui/speech-bubble.png", 640, 240, SpeechBubble);
     ui("category-images/level-unlocked.png", 240, 240, [](Canvas& c) { LevelBadge(c, true); });
     ui("category-images/level-locked.png", 240, 240, [](Canvas& c) { LevelBadge(c, false); });
+    ui("category-images/geography.png", 320, 320, GlobeBadge);
+    ui("category-images/science.png", 320, 320, LeafBadge);
+    ui("category-images/history.png", 320, 320, ColumnBadge);
+    ui("category-images/time-machine.png", 320, 320, HourglassBadge);
     return jobs;
 }
 
@@ -673,7 +749,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(file.parent_path());
         Canvas canvas(job.w, job.h, 4);
         job.paint(canvas);
-        bool ok = file.extension() == ".jpg" ? WriteJpeg(canvas, file.string()) : WritePng(canvas, file.string());
+        bool ok =
+            file.extension() == ".jpg" ? WriteJpeg(canvas, file.string()) : WritePng(canvas, file.string());
         if (!ok) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", file.c_str());
             return 1;
@@ -690,8 +767,10 @@ int main(int argc, char** argv) {
                     int sx = int(x * k), sy = int(y * k);
                     if (sx >= job.w || sy >= job.h) continue;
                     const uint8_t* s = &px[(size_t(sy) * job.w + sx) * 4];
-                    uint8_t* d = &sheet[((size_t(row) * thumb + y) * cols * thumb + size_t(col) * thumb + x) * 4];
-                    for (int i = 0; i < 4; ++i) d[i] = i < 3 ? uint8_t((s[i] * s[3] + 0x80 * (255 - s[3])) / 255) : 255;
+                    uint8_t* d =
+                        &sheet[((size_t(row) * thumb + y) * cols * thumb + size_t(col) * thumb + x) * 4];
+                    for (int i = 0; i < 4; ++i)
+                        d[i] = i < 3 ? uint8_t((s[i] * s[3] + 0x80 * (255 - s[3])) / 255) : 255;
                 }
         }
     }

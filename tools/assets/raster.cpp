@@ -41,8 +41,8 @@ void Canvas::Clear(Color c) {
     }
 }
 
-void Canvas::Fill(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
-                  Color c) {
+void Canvas::Fill(double x0, double y0, double x1, double y1,
+                  const std::function<bool(double, double)>& inside, Color c) {
     const int sw = width * ss, sh = height * ss;
     int i0 = std::max(0, int(std::floor(x0 * ss)) - 1), i1 = std::min(sw - 1, int(std::ceil(x1 * ss)) + 1);
     int j0 = std::max(0, int(std::floor(y0 * ss)) - 1), j1 = std::min(sh - 1, int(std::ceil(y1 * ss)) + 1);
@@ -62,20 +62,22 @@ void Canvas::Fill(double x0, double y0, double x1, double y1, const std::functio
 }
 
 void Canvas::Rect(double x, double y, double w, double h, Color c) {
-    Fill(x, y, x + w, y + h, [&](double px_, double py) { return px_ >= x && px_ < x + w && py >= y && py < y + h; },
-         c);
+    Fill(
+        x, y, x + w, y + h,
+        [&](double px_, double py) { return px_ >= x && px_ < x + w && py >= y && py < y + h; }, c);
 }
 
 void Canvas::RoundRect(double x, double y, double w, double h, double r, Color c) {
     r = std::min({r, w / 2, h / 2});
-    Fill(x, y, x + w, y + h,
-         [&](double px_, double py) {
-             if (px_ < x || px_ >= x + w || py < y || py >= y + h) return false;
-             double cx = std::clamp(px_, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
-             double dx = px_ - cx, dy = py - cy;
-             return dx * dx + dy * dy <= r * r;
-         },
-         c);
+    Fill(
+        x, y, x + w, y + h,
+        [&](double px_, double py) {
+            if (px_ < x || px_ >= x + w || py < y || py >= y + h) return false;
+            double cx = std::clamp(px_, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
+            double dx = px_ - cx, dy = py - cy;
+            return dx * dx + dy * dy <= r * r;
+        },
+        c);
 }
 
 void Canvas::Circle(double cx, double cy, double r, Color c) { Ellipse(cx, cy, r, r, c); }
@@ -83,35 +85,38 @@ void Canvas::Circle(double cx, double cy, double r, Color c) { Ellipse(cx, cy, r
 void Canvas::Ellipse(double cx, double cy, double rx, double ry, Color c, double rot) {
     double m = std::max(rx, ry);
     double cs = std::cos(rot), sn = std::sin(rot);
-    Fill(cx - m, cy - m, cx + m, cy + m,
-         [&](double x, double y) {
-             double dx = x - cx, dy = y - cy;
-             double u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
-             return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1.0;
-         },
-         c);
+    Fill(
+        cx - m, cy - m, cx + m, cy + m,
+        [&](double x, double y) {
+            double dx = x - cx, dy = y - cy;
+            double u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
+            return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1.0;
+        },
+        c);
 }
 
 void Canvas::Ring(double cx, double cy, double r0, double r1, Color c) {
-    Fill(cx - r1, cy - r1, cx + r1, cy + r1,
-         [&](double x, double y) {
-             double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-             return d >= r0 * r0 && d <= r1 * r1;
-         },
-         c);
+    Fill(
+        cx - r1, cy - r1, cx + r1, cy + r1,
+        [&](double x, double y) {
+            double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            return d >= r0 * r0 && d <= r1 * r1;
+        },
+        c);
 }
 
 void Canvas::Arc(double cx, double cy, double r0, double r1, double a0, double a1, Color c) {
     double span = a1 - a0;
     double start = NormAngle(a0);
-    Fill(cx - r1, cy - r1, cx + r1, cy + r1,
-         [&](double x, double y) {
-             double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-             if (d < r0 * r0 || d > r1 * r1) return false;
-             double a = NormAngle(std::atan2(y - cy, x - cx) - start);
-             return a <= span;
-         },
-         c);
+    Fill(
+        cx - r1, cy - r1, cx + r1, cy + r1,
+        [&](double x, double y) {
+            double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d < r0 * r0 || d > r1 * r1) return false;
+            double a = NormAngle(std::atan2(y - cy, x - cx) - start);
+            return a <= span;
+        },
+        c);
 }
 
 void Canvas::Polygon(const std::vector<Pt>& pts, Color c) {
@@ -120,16 +125,17 @@ void Canvas::Polygon(const std::vector<Pt>& pts, Color c) {
     for (const Pt& p : pts) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-    Fill(x0, y0, x1, y1,
-         [&](double x, double y) {
-             bool in = false;
-             for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                 const Pt &a = pts[i], &b = pts[j];
-                 if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-             }
-             return in;
-         },
-         c);
+    Fill(
+        x0, y0, x1, y1,
+        [&](double x, double y) {
+            bool in = false;
+            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                const Pt &a = pts[i], &b = pts[j];
+                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+            }
+            return in;
+        },
+        c);
 }
 
 void Canvas::Line(Pt a, Pt b, double w, Color c) {
@@ -194,7 +200,8 @@ bool WriteJpeg(const Canvas& canvas, const std::string& path, int quality) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     // Full-resolution colour keeps thin flag stripes crisp.
-    for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * canvas.Width() * 3];
