@@ -74,11 +74,13 @@ public:
     // Removes this component (and only it) from its element; freed at the end of the frame.
     void Destroy();
 
+    // Drops finished sequences (called after a sequence step).
+    void PruneSequences();
+
 private:
     friend class Element;
     friend class Runtime;
     void CancelEverything();
-    void PruneSequences();
 
     Element* element_ = nullptr;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

@@ -171,6 +171,10 @@ public:
     std::unique_ptr<Element> DetachFromParent();
     void AdoptChild(std::unique_ptr<Element> child, size_t index);
     void ForgetComponent(Component* c);
+    // Marks the whole subtree destroyed (components first cancelled and told, children before parents)
+    // without freeing anything.
+    void MarkTreeDestroyed();
+    void SetRuntimeRootFlag() { isRoot_ = true; }
 
 private:
     void Attach(std::unique_ptr<Component> c);
@@ -183,6 +187,7 @@ private:
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
     bool shown_ = true;
+    bool isRoot_ = false;  // a scene root or the long-lived root
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 
     std::unique_ptr<Text> text_;
@@ -205,6 +210,10 @@ private:
     float worldOpacity_ = 1;
     Vec2 rectSize_{100, 100};
 };
+
+// The first element in tree order under (and including) `root` whose name path ends with `pathSuffix`;
+// with `shownOnly`, hidden subtrees are skipped.
+Element* FindByPathSuffix(const Element& root, std::string_view pathSuffix, bool shownOnly);
 
 namespace motion {
 // Defines "enlarge", "shrink", "fade-in", "fade-out" and "not-visible" with the house tempo.

@@ -92,12 +92,13 @@ public:
     void UnregisterComponent(Component* c);
     void DeferDelete(std::unique_ptr<Element> e);
     void DeferDelete(std::unique_ptr<Component> c);
+    void DeferDelete(Sequence s);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
 
 private:
     void RouteInput();
     void RunStarts();
-    void RunUpdates();
+    void RunUpdates(float dt);
     void StepAnimations(float dt);
     void ApplyPendingLoad();
     void FreeDeferred();
@@ -119,12 +120,14 @@ private:
     bool componentsDirty_ = false;
     std::vector<std::unique_ptr<Element>> deadElements_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<Sequence> deadSequences_;
+    void CompactComponents();
 
     // Pointer state for routing.
     struct Press {
-        int pointerId;
+        int pointerId = 0;
         std::weak_ptr<LifeToken> targetLife;
-        Element* target;
+        Element* target = nullptr;
         Vec2 pressPosition;
         Vec2 lastPosition;
         bool scrolling = false;

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "platform/scheduler.h"
@@ -23,7 +24,8 @@ public:
         TimerId pendingTimer = 0;            // the wait this frame is parked on
         std::coroutine_handle<> continuation;  // parent awaiting this one
         std::exception_ptr error;
-        bool* doneFlag = nullptr;            // set by the owner's slot
+        promise_type* root = this;             // the sequence its owner started (for nested ones)
+        std::shared_ptr<bool> cancelled;       // shared by a started sequence and the ones it awaits
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

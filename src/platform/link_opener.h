@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/services.h"
+
+namespace pf {
+
+// Desktop links: runs `xdg-open URL` directly (no shell, so nothing in the URL is interpreted), without
+// waiting for it. A URL that starts with '-' (it would read as an option) or holds control characters is
+// refused with a warning.
+class XdgLinkOpener : public LinkOpener {
+public:
+    void Open(std::string_view url) override;
+};
+
+// The checks above, for tests.
+bool IsOpenableUrl(std::string_view url);
+
+}  // namespace pf

@@ -1,0 +1,424 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace pf {
+
+namespace {
+Runtime* g_current = nullptr;
+
+// Plays nothing; keeps volumes so reads after writes make sense.
+class SilentAudio : public Audio {
+public:
+    bool LoadClip(std::string name, const std::filesystem::path&, std::string*) override {
+        clips_[std::move(name)] = 1;
+        return true;
+    }
+    bool HasClip(std::string_view name) const override { return clips_.find(name) != clips_.end(); }
+    void Play(std::string_view) override {}
+    void Stop(std::string_view) override {}
+    void SetClipVolume(std::string_view clip, float v) override { clips_[std::string(clip)] = v; }
+    float ClipVolume(std::string_view clip) const override {
+        auto it = clips_.find(clip);
+        return it == clips_.end() ? 1.f : it->second;
+    }
+    void SetMusic(const std::filesystem::path&, bool) override {}
+    void PlayMusic() override { playing_ = true; }
+    void StopMusic() override { playing_ = false; }
+    bool IsMusicPlaying() const override { return playing_; }
+    void SetMusicVolume(float v) override { music_ = v; }
+    float MusicVolume() const override { return music_; }
+    void SetMasterVolume(float v) override { master_ = v; }
+    float MasterVolume() const override { return master_; }
+
+private:
+    std::map<std::string, float, std::less<>> clips_;
+    bool playing_ = false;
+    float music_ = 1, master_ = 1;
+};
+
+// Forwards to the back end's audio and writes every effect into the trace.
+class TracingAudio : public Audio {
+public:
+    TracingAudio(Trace& trace, Audio* target) : trace_(trace), target_(target) {}
+    void SetTarget(Audio* t) { target_ = t; }
+    bool LoadClip(std::string name, const std::filesystem::path& f, std::string* e) override {
+        return target_->LoadClip(std::move(name), f, e);
+    }
+    bool HasClip(std::string_view name) const override { return target_->HasClip(name); }
+    void Play(std::string_view clip) override {
+        if (trace_.Enabled()) trace_.Emit("sound", {{"name", std::string(clip)}});
+        target_->Play(clip);
+    }
+    void Stop(std::string_view clip) override { target_->Stop(clip); }
+    void SetClipVolume(std::string_view clip, float v) override { target_->SetClipVolume(clip, v); }
+    float ClipVolume(std::string_view clip) const override { return target_->ClipVolume(clip); }
+    void SetMusic(const std::filesystem::path& f, bool loop) override { target_->SetMusic(f, loop); }
+    void PlayMusic() override { target_->PlayMusic(); }
+    void StopMusic() override { target_->StopMusic(); }
+    bool IsMusicPlaying() const override { return target_->IsMusicPlaying(); }
+    void SetMusicVolume(float v) override { target_->SetMusicVolume(v); }
+    float MusicVolume() const override { return target_->MusicVolume(); }
+    void SetMasterVolume(float v) override { target_->SetMasterVolume(v); }
+    float MasterVolume() const override { return target_->MasterVolume(); }
+
+private:
+    Trace& trace_;
+    Audio* target_;
+};
+
+class DefaultAppControl : public AppControl {
+public:
+    explicit DefaultAppControl(Trace& trace) : trace_(trace) {}
+    void Quit() override {
+        if (quit_) return;
+        quit_ = true;
+        trace_.Emit("quit", {});
+    }
+    bool QuitRequested() const override { return quit_; }
+
+private:
+    Trace& trace_;
+    bool quit_ = false;
+};
+}  // namespace
+
+Runtime::Runtime(ScreenRegistry& screens) : screens_(&screens) {
+    longLived_ = std::make_unique<Element>(*this, "LongLived");
+    longLived_->SetRuntimeRootFlag();
+    longLived_->size = {kCanvasWidth, kCanvasHeight};
+    silentAudio_ = std::make_unique<SilentAudio>();
+    tracingAudio_ = std::make_unique<TracingAudio>(trace_, silentAudio_.get());
+    approxMetrics_ = std::make_unique<ApproximateTextMetrics>();
+    metrics_ = approxMetrics_.get();
+    appControl_ = std::make_unique<DefaultAppControl>(trace_);
+    trace_.SetClock([this] { return Now(); });
+    previousCurrent_ = g_current;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    // Trees go first: their sequences cancel timers in the scheduler, which must still exist.
+    if (scene_) scene_->Root().MarkTreeDestroyed();
+    longLived_->MarkTreeDestroyed();
+    components_.clear();
+    scene_.reset();
+    longLived_.reset();
+    deadSequences_.clear();
+    deadComponents_.clear();
+    deadElements_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+
+void Runtime::LoadScene(std::string_view name) {
+    if (!screens_->Has(name)) throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
+    pendingLoad_ = std::string(name);
+    loadPending_ = true;
+}
+
+void Runtime::LoadSceneNow(std::string_view name) {
+    if (!screens_->Has(name)) throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
+    loadPending_ = false;
+    DoLoad(name);
+}
+
+Scene& Runtime::CurrentScene() const {
+    if (!scene_) throw std::logic_error("no screen is loaded yet");
+    return *scene_;
+}
+
+void Runtime::DoLoad(std::string_view name) {
+    const ScreenBuilder* builder = screens_->Get(name);
+    if (scene_) {
+        scene_->Root().MarkTreeDestroyed();
+        CompactComponents();
+        scene_.reset();
+    }
+    // Pointers pressed on the old screen are gone with it.
+    presses_.clear();
+    scene_ = std::make_unique<Scene>(*this, std::string(name));
+    trace_.Emit("scene", {{"name", std::string(name)}});
+    (*builder)(*scene_);
+    UpdateLayout();
+}
+
+void Runtime::Frame(float dt) {
+    ++frames_;
+    scheduler_.Advance(dt);
+    mainQueue_.Drain();
+    RouteInput();
+    RunStarts();
+    RunUpdates(dt);
+    scheduler_.RunDue();
+    StepAnimations(dt);
+    if (loadPending_) {
+        loadPending_ = false;
+        DoLoad(pendingLoad_);
+    }
+    CompactComponents();
+    FreeDeferred();
+    UpdateLayout();
+}
+
+void Runtime::RegisterComponent(Component* c) { components_.push_back(c); }
+
+void Runtime::UnregisterComponent(Component*) { componentsDirty_ = true; }
+
+void Runtime::CompactComponents() {
+    if (!componentsDirty_) return;
+    std::erase_if(components_, [](Component* c) { return c->IsDestroyed(); });
+    componentsDirty_ = false;
+}
+
+void Runtime::DeferDelete(std::unique_ptr<Element> e) {
+    if (e) deadElements_.push_back(std::move(e));
+}
+void Runtime::DeferDelete(std::unique_ptr<Component> c) {
+    if (c) deadComponents_.push_back(std::move(c));
+}
+void Runtime::DeferDelete(Sequence s) {
+    if (s.Valid()) deadSequences_.push_back(std::move(s));
+}
+
+void Runtime::FreeDeferred() {
+    // Sequences first: their frames may refer to components freed below (they only touch the scheduler).
+    while (!deadSequences_.empty() || !deadComponents_.empty() || !deadElements_.empty()) {
+        auto seqs = std::move(deadSequences_);
+        deadSequences_.clear();
+        seqs.clear();
+        auto comps = std::move(deadComponents_);
+        deadComponents_.clear();
+        comps.clear();
+        auto elems = std::move(deadElements_);
+        deadElements_.clear();
+        elems.clear();
+    }
+}
+
+void Runtime::RunStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ || c->IsDestroyed() || !c->element_->IsShownInTree()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Runtime::RunUpdates(float dt) {
+    std::vector<Component*> batch;
+    batch.reserve(components_.size());
+    bool ordered = false;
+    for (Component* c : components_) {
+        if (!c->started_ || c->IsDestroyed()) continue;
+        if (c->UpdateOrder() != 0) ordered = true;
+        batch.push_back(c);
+    }
+    if (ordered)
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](Component* a, Component* b) { return a->UpdateOrder() < b->UpdateOrder(); });
+    for (Component* c : batch) {
+        if (c->IsDestroyed() || !c->element_->IsShownInTree()) continue;
+        c->Update(dt);
+    }
+}
+
+void Runtime::StepAnimations(float dt) {
+    auto step = [dt](Element& e) {
+        e.StepAnimation(dt);
+        return true;
+    };
+    if (scene_) Walk(scene_->Root(), step);
+    Walk(*longLived_, step);
+}
+
+// ---- layout
+
+namespace {
+void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
+                const TextMetrics& metrics, bool isRoot) {
+    Vec2 rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
+    Affine world;
+    if (!isRoot) {
+        Vec2 anchorPoint{e.anchorMin.x + (e.anchorMax.x - e.anchorMin.x) * e.pivot.x,
+                         e.anchorMin.y + (e.anchorMax.y - e.anchorMin.y) * e.pivot.y};
+        Vec2 pivotPos = parentMin + anchorPoint * parentSize + e.anchoredPosition;
+        Affine local = Affine::Translate(pivotPos);
+        if (e.rotation != 0) local = local * Affine::RotateDegrees(e.rotation);
+        if (e.scale.x != 1 || e.scale.y != 1) local = local * Affine::Scale(e.scale);
+        world = parentWorld * local;
+    }
+    float opacity = parentOpacity * e.opacity;
+    e.SetWorld(world, opacity, rectSize);
+    if (!e.IsShownSelf()) return;
+
+    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x);
+    if (auto* s = e.GetSlider(); s && s->fill) {
+        s->fill->anchorMin.x = 0;
+        s->fill->anchorMax.x = s->NormalizedValue();
+    }
+    if (auto* sv = e.GetScrollView(); sv && sv->content) {
+        Element& c = *sv->content;
+        c.pivot = {0, 1};
+        c.anchorMin = {0, 1};
+        c.anchorMax = {sv->horizontal ? 0.f : 1.f, 1};
+        if (!sv->horizontal) c.size.x = 0;
+        if (!sv->horizontal) c.anchoredPosition.x = 0;
+        if (!sv->vertical) c.anchoredPosition.y = 0;
+    }
+    if (auto* l = e.GetLayout()) {
+        l->Apply();
+        rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
+        e.SetWorld(world, opacity, rectSize);
+    }
+    Vec2 myMin{-e.pivot.x * rectSize.x, -e.pivot.y * rectSize.y};
+    for (size_t i = 0; i < e.ChildCount(); ++i)
+        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, false);
+    if (auto* sv = e.GetScrollView(); sv && sv->content) sv->ScrollBy({0, 0});  // keep within range
+}
+}  // namespace
+
+void Runtime::UpdateLayout() {
+    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, true);
+    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, true);
+}
+
+// ---- input
+
+namespace {
+Element* HitIn(Element& e, Vec2 p) {
+    if (!e.IsShownSelf() || e.IsDestroyed()) return nullptr;
+    bool inside = e.ContainsPoint(p);
+    if (!e.clipChildren || inside) {
+        for (size_t i = e.ChildCount(); i-- > 0;)
+            if (auto* h = HitIn(*e.Child(i), p)) return h;
+    }
+    if (inside && e.CatchesTouches()) return &e;
+    return nullptr;
+}
+
+bool HasPointerComponent(const Element& e) {
+    for (auto& c : e.Components())
+        if (!c->IsDestroyed() && c->ReceivesPointer()) return true;
+    return false;
+}
+
+template <class Fn>
+void ForEachComponent(Element& e, Fn&& fn) {
+    std::vector<Component*> list;
+    for (auto& c : e.Components()) list.push_back(c.get());
+    for (Component* c : list)
+        if (!c->IsDestroyed()) fn(*c);
+}
+
+void SetSliderFromPoint(Slider& s, Vec2 p) {
+    Element& e = s.GetElement();
+    auto inv = e.WorldTransform().Inverse();
+    if (!inv) return;
+    Rect r = e.LocalRect();
+    float w = r.Size().x;
+    if (w <= 0) return;
+    float t = (inv->Apply(p).x - r.min.x) / w;
+    s.SetValue(s.minValue + std::clamp(t, 0.f, 1.f) * (s.maxValue - s.minValue));
+}
+
+constexpr float kScrollSlop = 10;  // layout units a finger may wander before a press becomes a scroll
+}  // namespace
+
+Element* Runtime::HitTest(Vec2 p) const {
+    if (auto* h = HitIn(*longLived_, p)) return h;
+    if (scene_) return HitIn(scene_->Root(), p);
+    return nullptr;
+}
+
+Element* Runtime::PointerTarget(Element* hit) {
+    for (Element* e = hit; e; e = e->Parent())
+        if (e->GetButton() || e->GetSlider() || e->GetScrollView() || HasPointerComponent(*e)) return e;
+    return hit;
+}
+
+void Runtime::RouteInput() {
+    input_.SetBackThisFrame(false);
+    auto events = input_.TakeQueued();
+    for (auto& ev : events) {
+        if (ev.kind == Input::Kind::Back) {
+            input_.SetBackThisFrame(true);
+            continue;
+        }
+        auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == ev.pointerId; });
+        if (ev.kind == Input::Kind::Down) {
+            if (press != presses_.end()) continue;
+            if (!input_.MultiTouchEnabled() && !presses_.empty()) continue;
+            Element* hit = HitTest(ev.position);
+            Element* target = PointerTarget(hit);
+            Press p;
+            p.pointerId = ev.pointerId;
+            if (target) p.targetLife = target->Weak();
+            p.target = target;
+            p.pressPosition = p.lastPosition = ev.position;
+            for (Element* e = hit; e; e = e->Parent())
+                if (e->GetScrollView()) {
+                    p.scrollElement = e;
+                    p.scrollLife = e->Weak();
+                    break;
+                }
+            presses_.push_back(p);
+            if (!target) continue;
+            PointerEvent pe{ev.pointerId, ev.position, {}, ev.position};
+            if (auto* s = target->GetSlider(); s && s->interactable) SetSliderFromPoint(*s, ev.position);
+            ForEachComponent(*target, [&](Component& c) { c.OnPointerDown(pe); });
+            continue;
+        }
+        if (press == presses_.end()) continue;
+        Press& p = *press;
+        PointerEvent pe{ev.pointerId, ev.position, ev.position - p.lastPosition, p.pressPosition};
+        p.lastPosition = ev.position;
+        bool targetAlive = p.target && IsAlive(p.targetLife);
+        if (ev.kind == Input::Kind::Move) {
+            bool dragReceiver = targetAlive && HasPointerComponent(*p.target);
+            if (targetAlive && p.target->GetSlider() && p.target->GetSlider()->interactable) {
+                SetSliderFromPoint(*p.target->GetSlider(), ev.position);
+            } else if (!dragReceiver && p.scrollElement && IsAlive(p.scrollLife)) {
+                if (!p.scrolling && Distance(ev.position, p.pressPosition) > kScrollSlop) {
+                    p.scrolling = true;
+                    pe.delta = ev.position - p.pressPosition;
+                }
+                if (p.scrolling) p.scrollElement->GetScrollView()->ScrollBy(pe.delta);
+            }
+            if (targetAlive) ForEachComponent(*p.target, [&](Component& c) { c.OnDrag(pe); });
+            continue;
+        }
+        // Up.
+        Press done = p;
+        presses_.erase(press);
+        if (!targetAlive) continue;
+        ForEachComponent(*done.target, [&](Component& c) { c.OnPointerUp(pe); });
+        if (!IsAlive(done.targetLife)) continue;
+        if (auto* b = done.target->GetButton(); b && !done.scrolling) {
+            if (PointerTarget(HitTest(ev.position)) == done.target) b->Click();
+        }
+    }
+}
+
+// ---- services
+
+void Runtime::SetAudio(Audio* audio) {
+    static_cast<TracingAudio*>(tracingAudio_.get())->SetTarget(audio ? audio : silentAudio_.get());
+}
+
+void Runtime::SetTextMetrics(const TextMetrics* metrics) { metrics_ = metrics ? metrics : approxMetrics_.get(); }
+
+void Runtime::SetLinkOpener(LinkOpener* opener) { linkOpener_ = opener; }
+
+void Runtime::OpenLink(std::string_view url) {
+    trace_.Emit("link", {{"url", std::string(url)}});
+    if (linkOpener_) linkOpener_->Open(url);
+}
+
+}  // namespace pf

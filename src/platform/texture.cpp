@@ -1,0 +1,163 @@
+#include "platform/texture.h"
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "platform/fs.h"
+
+namespace pf {
+
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string source)
+    : width_(width), height_(height), rgba_(std::move(rgba)), source_(std::move(source)), id_(nextTextureId++) {}
+
+namespace {
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void JpegSilence(j_common_ptr, int) {}
+
+void SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+}  // namespace
+
+TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* error) {
+    if (bytes.empty()) {
+        SetError(error, source + ": not a JPEG picture (empty)");
+        return nullptr;
+    }
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegErrorExit;
+    err.mgr.emit_message = JpegSilence;
+    // Declared before setjmp so a longjmp back here sees it in a defined state.
+    std::vector<uint8_t>* pixels = new std::vector<uint8_t>();
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        delete pixels;
+        SetError(error, source + ": not a decodable JPEG picture (" + err.message + ")");
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 64ll * 1024 * 1024) {
+        jpeg_destroy_decompress(&cinfo);
+        delete pixels;
+        SetError(error, source + ": JPEG picture of an unusable size");
+        return nullptr;
+    }
+    pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels->data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(w) * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    auto tex = std::make_shared<Texture>(w, h, std::move(*pixels), std::move(source));
+    delete pixels;
+    return tex;
+}
+
+TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        SetError(error, source + ": not a decodable PNG picture (" + image.message + ")");
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || static_cast<unsigned long long>(image.width) * image.height > 64ull * 1024 * 1024) {
+        png_image_free(&image);
+        SetError(error, source + ": PNG picture of an unusable size");
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        std::string msg = image.message;
+        png_image_free(&image);
+        SetError(error, source + ": not a decodable PNG picture (" + msg + ")");
+        return nullptr;
+    }
+    return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels),
+                                     std::move(source));
+}
+
+namespace {
+std::filesystem::path InData(const std::filesystem::path& p) {
+    return p.is_absolute() ? p : fs::DataFolder() / p;
+}
+
+TexturePtr LoadFile(const std::filesystem::path& path, bool png, std::string* error) {
+    std::string bytes;
+    auto r = fs::ReadFile(path, bytes);
+    if (!r) {
+        SetError(error, r.error);
+        return nullptr;
+    }
+    return png ? DecodePng(bytes, path.string(), error) : DecodeJpeg(bytes, path.string(), error);
+}
+
+bool IsPngName(const std::filesystem::path& p) {
+    auto ext = p.extension().string();
+    return ext == ".png" || ext == ".PNG";
+}
+}  // namespace
+
+TexturePtr LoadJpegFile(const std::filesystem::path& path, std::string* error) {
+    return LoadFile(InData(path), false, error);
+}
+
+TexturePtr LoadResource(std::string_view resourcePath, std::string* error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<Texture>, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    std::string key(resourcePath);
+    key = fs::DataFolder().string() + "|" + key;
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto t = it->second.lock()) return t;
+    if (!fs::IsSafeRelativePath(resourcePath)) {
+        SetError(error, "resource path " + std::string(resourcePath) + " leaves the data folder");
+        return nullptr;
+    }
+    std::filesystem::path rel{std::string(resourcePath)};
+    TexturePtr tex;
+    if (rel.has_extension()) {
+        tex = LoadFile(InData(rel), IsPngName(rel), error);
+    } else {
+        std::filesystem::path png = InData(rel), jpg = InData(rel);
+        png += ".png";
+        jpg += ".jpg";
+        std::error_code ec;
+        if (std::filesystem::exists(png, ec)) tex = LoadFile(png, true, error);
+        else if (std::filesystem::exists(jpg, ec)) tex = LoadFile(jpg, false, error);
+        else SetError(error, "no picture for resource " + std::string(resourcePath) + " (looked for " + png.string() + " and " + jpg.string() + ")");
+    }
+    if (tex) cache[key] = tex;
+    return tex;
+}
+
+}  // namespace pf
