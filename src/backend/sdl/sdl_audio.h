@@ -1,0 +1,69 @@
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/services.h"
+
+namespace pf::sdl {
+
+// SDL2_mixer audio: one mixer channel per named clip (so a clip restarts on its own player and keeps its own
+// volume), one music track, a master volume over both. Without an audio device (CI, a server) every call
+// still keeps its state but nothing sounds.
+class MixerAudio : public Audio {
+public:
+    // `soundFolder`: clips not registered with LoadClip are looked up there as <name>.ogg, then <name>.wav.
+    MixerAudio(std::filesystem::path soundFolder, bool openDevice);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    bool DeviceOpen() const { return open_; }
+
+    bool LoadClip(std::string name, const std::filesystem::path& file, std::string* error = nullptr) override;
+    bool HasClip(std::string_view name) const override;
+    void Play(std::string_view clip) override;
+    void Stop(std::string_view clip) override;
+    void SetClipVolume(std::string_view clip, float volume) override;
+    float ClipVolume(std::string_view clip) const override;
+
+    void SetMusic(const std::filesystem::path& file, bool loop) override;
+    void PlayMusic() override;
+    void StopMusic() override;
+    bool IsMusicPlaying() const override;
+    void SetMusicVolume(float volume) override;
+    float MusicVolume() const override { return musicVolume_; }
+
+    void SetMasterVolume(float volume) override;
+    float MasterVolume() const override { return master_; }
+
+private:
+    struct Clip {
+        Mix_Chunk* chunk = nullptr;  // null without a device
+        int channel = -1;
+        float volume = 1;
+    };
+    Clip* Find(std::string_view name);
+    Clip* FindOrLoadFromFolder(std::string_view name);
+    void ApplyVolumes();
+
+    std::filesystem::path soundFolder_;
+    bool open_ = false;
+    bool subsystem_ = false;
+    std::map<std::string, Clip, std::less<>> clips_;
+    std::map<std::string, float, std::less<>> pendingVolumes_;  // set before the clip was loaded
+    std::set<std::string, std::less<>> missing_;                // reported once each
+    Mix_Music* music_ = nullptr;
+    std::filesystem::path musicFile_;
+    bool musicLoop_ = true;
+    bool musicPlaying_ = false;
+    float musicVolume_ = 1;
+    float master_ = 1;
+};
+
+}  // namespace pf::sdl

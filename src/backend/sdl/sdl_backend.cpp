@@ -1,0 +1,331 @@
+#include "backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/sdl_text.h"
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace pf {
+
+namespace {
+
+constexpr int kCanvasW = static_cast<int>(Runtime::kCanvasWidth);
+constexpr int kCanvasH = static_cast<int>(Runtime::kCanvasHeight);
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(const BackendOptions& options) : options_(options) {
+        if (options_.dataDir.empty()) options_.dataDir = fs::DataFolder();
+        fonts_ = std::make_unique<sdl::FontCache>(options_.dataDir / "fonts");
+        float scale = options_.offscreen ? 1.f
+                                         : std::min(options_.windowWidth / Runtime::kCanvasWidth,
+                                                    options_.windowHeight / Runtime::kCanvasHeight);
+        for (auto& m : metrics_) m = std::make_unique<sdl::SdlTextMetrics>(*fonts_, scale);
+    }
+
+    ~SdlBackend() override {
+        tree_.reset();
+        audio_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (surface_) SDL_FreeSurface(surface_);
+        metrics_[0].reset();
+        metrics_[1].reset();
+        fonts_.reset();
+        if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool CreateWindow(std::string* error) override {
+        if (renderer_) return true;
+        std::string fontError;
+        if (!fonts_->Available(&fontError)) return Fail(error, fontError);
+        if (options_.offscreen) {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!surface_) return Fail(error, std::string("offscreen surface: ") + SDL_GetError());
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            if (!renderer_) return Fail(error, std::string("software renderer: ") + SDL_GetError());
+        } else {
+            // Touches arrive as touches only; the mouse stays the mouse.
+            SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+                return Fail(error, std::string("no display (SDL video): ") + SDL_GetError());
+            videoInit_ = true;
+            Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
+            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options_.windowWidth, options_.windowHeight, flags);
+            if (!window_) return Fail(error, std::string("window: ") + SDL_GetError());
+            SDL_SetWindowMinimumSize(window_, 180, 320);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return Fail(error, std::string("renderer: ") + SDL_GetError());
+            SDL_RendererInfo info;
+            if (SDL_GetRendererInfo(renderer_, &info) == 0)
+                vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        }
+        tree_ = std::make_unique<sdl::TreeRenderer>(renderer_, *fonts_);
+        UpdateOutputSize(nullptr);
+        return true;
+    }
+
+    void PumpEvents(Runtime& runtime) override {
+        if (!window_) return;
+        UpdateOutputSize(&runtime);
+        SDL_Event ev;
+        Input& input = runtime.GetInput();
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    runtime.Quit();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
+                    break;
+                case SDL_KEYDOWN:
+                    if (!ev.key.repeat &&
+                        (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                        input.BackKey();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown_ = true;
+                        input.PointerDown(0, WindowToCanvas(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+                        input.PointerMove(0, WindowToCanvas(ev.motion.x, ev.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
+                        mouseDown_) {
+                        mouseDown_ = false;
+                        input.PointerUp(0, WindowToCanvas(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    HandleFinger(ev.tfinger, input);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    float FrameSeconds() override {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = 1.f / 60.f;
+        if (lastCounter_ != 0) dt = static_cast<float>(now - lastCounter_) / SDL_GetPerformanceFrequency();
+        lastCounter_ = now;
+        // A stall (window dragged, debugger) must not make animations and timers jump far.
+        return std::clamp(dt, 0.f, 0.1f);
+    }
+
+    void Render(Runtime& runtime) override {
+        if (!tree_) return;
+        lastRuntime_ = &runtime;
+        DrawRuntime(*tree_, runtime);
+    }
+
+    void Present() override {
+        if (!window_) return;
+        SDL_RenderPresent(renderer_);
+        if (!vsync_) {
+            // Without vsync, keep to about 60 frames a second instead of spinning.
+            Uint64 freq = SDL_GetPerformanceFrequency();
+            Uint64 elapsed = SDL_GetPerformanceCounter() - lastPresent_;
+            Uint64 target = freq / 60;
+            if (lastPresent_ != 0 && elapsed < target)
+                SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000 / freq));
+            lastPresent_ = SDL_GetPerformanceCounter();
+        }
+    }
+
+    bool SaveScreenshot(const std::filesystem::path& file, std::string* error) override {
+        if (!renderer_) return Fail(error, "screenshot: no renderer (CreateWindow first)");
+        SDL_Surface* target = surface_;
+        SDL_Surface* own = nullptr;
+        if (!target) {
+            // A window's back buffer is undefined after present: draw the last frame again at canvas size.
+            own = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* soft = own ? SDL_CreateSoftwareRenderer(own) : nullptr;
+            if (!soft) {
+                if (own) SDL_FreeSurface(own);
+                return Fail(error, std::string("screenshot surface: ") + SDL_GetError());
+            }
+            {
+                sdl::TreeRenderer offscreen(soft, *fonts_);
+                if (lastRuntime_)
+                    DrawRuntime(offscreen, *lastRuntime_);
+                else
+                    offscreen.BeginFrame();
+            }
+            SDL_DestroyRenderer(soft);
+            target = own;
+        }
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        int rc = IMG_SavePNG(target, file.string().c_str());
+        if (own) SDL_FreeSurface(own);
+        if (rc != 0) return Fail(error, "screenshot " + file.string() + ": " + IMG_GetError());
+        return true;
+    }
+
+    Audio* GetAudio() override {
+        if (!audio_)
+            audio_ = std::make_unique<sdl::MixerAudio>(options_.dataDir / "sounds", !options_.offscreen);
+        return audio_.get();
+    }
+
+    const TextMetrics* GetTextMetrics() override { return metrics_[current_].get(); }
+
+    void DrawError(std::string_view message) {
+        if (!tree_) return;
+        UpdateOutputSize(nullptr);
+        tree_->BeginFrame(Color::Rgb8(0x2b, 0x10, 0x55));
+        const sdl::SdlTextMetrics& metrics = *metrics_[current_];
+        const float width = 560;
+        auto body = sdl::WrapPlainText(metrics, message, 30, false, width);
+        float bodyStep = metrics.LineHeight(30, false);
+        float bodyH = bodyStep * body.size();
+        float panelH = std::min(1180.f, bodyH + 260);
+        tree_->FillCanvasRect({{-316, -panelH / 2}, {316, panelH / 2}}, Color::Rgb8(0x14, 0x08, 0x2a, 230),
+                              24);
+        float titleY = panelH / 2 - 70;
+        tree_->DrawTextLines({"The game cannot start"}, {0, titleY}, 40, true, Color::Rgb8(0xef, 0x55, 0x54),
+                             metrics.LineHeight(40, true));
+        tree_->DrawTextLines(body, {0, titleY - 60 - bodyH / 2}, 30, false, Color::White(), bodyStep);
+        tree_->DrawTextLines({"Press Escape or close the window to quit."}, {0, -panelH / 2 + 50}, 24, false,
+                             Color::Rgb8(0xd9, 0xd9, 0xf0), metrics.LineHeight(24, false));
+        tree_->EndFrame();
+    }
+
+    void RunErrorScreen(std::string_view message) {
+        DrawError(message);
+        if (!window_) return;
+        SDL_RenderPresent(renderer_);
+        for (;;) {
+            SDL_Event ev;
+            if (!SDL_WaitEventTimeout(&ev, 250)) continue;
+            if (ev.type == SDL_QUIT) return;
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (ev.type == SDL_KEYDOWN &&
+                (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                return;
+            if (ev.type == SDL_WINDOWEVENT) {
+                DrawError(message);
+                SDL_RenderPresent(renderer_);
+            }
+        }
+    }
+
+private:
+    static bool Fail(std::string* error, std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    }
+
+    static void DrawRuntime(sdl::TreeRenderer& tree, Runtime& runtime) {
+        tree.BeginFrame();
+        if (runtime.HasScene()) tree.DrawTree(runtime.CurrentScene().Root());
+        tree.DrawTree(runtime.LongLivedRoot());
+        tree.EndFrame();
+    }
+
+    // Re-reads the output size; when the pixels per layout unit change, text is measured again at the new
+    // size (the runtime sees new metrics and lays every label out anew).
+    void UpdateOutputSize(Runtime* runtime) {
+        if (!renderer_ || !tree_) return;
+        int w = kCanvasW, h = kCanvasH;
+        if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        tree_->SetOutputSize(w, h);
+        if (window_)
+            SDL_GetWindowSize(window_, &windowW_, &windowH_);
+        else
+            windowW_ = w, windowH_ = h;
+        outW_ = w, outH_ = h;
+        float scale = tree_->PixelScale();
+        if (std::fabs(scale - metrics_[current_]->PixelScale()) > 1e-4f) {
+            const TextMetrics* old = metrics_[current_].get();
+            int next = 1 - current_;
+            metrics_[next]->SetPixelScale(scale);
+            current_ = next;
+            if (runtime && &runtime->GetTextMetrics() == old)
+                runtime->SetTextMetrics(metrics_[current_].get());
+        }
+    }
+
+    Vec2 WindowToCanvas(float x, float y) const {
+        float sx = windowW_ > 0 ? static_cast<float>(outW_) / windowW_ : 1.f;
+        float sy = windowH_ > 0 ? static_cast<float>(outH_) / windowH_ : 1.f;
+        return tree_->PixelToCanvas(x * sx, y * sy);
+    }
+
+    void HandleFinger(const SDL_TouchFingerEvent& f, Input& input) {
+        auto it = fingers_.find(f.fingerId);
+        if (f.type == SDL_FINGERDOWN) {
+            if (it != fingers_.end()) return;
+            int id = 1;
+            for (bool taken = true; taken; ++id) {
+                taken = false;
+                for (auto& [finger, pid] : fingers_) taken = taken || pid == id;
+                if (!taken) break;
+            }
+            it = fingers_.emplace(f.fingerId, id).first;
+        }
+        if (it == fingers_.end()) return;
+        Vec2 at = WindowToCanvas(f.x * windowW_, f.y * windowH_);
+        if (f.type == SDL_FINGERDOWN)
+            input.PointerDown(it->second, at);
+        else if (f.type == SDL_FINGERMOTION)
+            input.PointerMove(it->second, at);
+        else {
+            input.PointerUp(it->second, at);
+            fingers_.erase(it);
+        }
+    }
+
+    BackendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool videoInit_ = false;
+    bool vsync_ = false;
+    std::unique_ptr<sdl::FontCache> fonts_;
+    std::unique_ptr<sdl::SdlTextMetrics> metrics_[2];
+    int current_ = 0;
+    std::unique_ptr<sdl::TreeRenderer> tree_;
+    std::unique_ptr<sdl::MixerAudio> audio_;
+    Runtime* lastRuntime_ = nullptr;
+    int windowW_ = 0, windowH_ = 0, outW_ = kCanvasW, outH_ = kCanvasH;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    Uint64 lastCounter_ = 0;
+    Uint64 lastPresent_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(const BackendOptions& options) {
+    return std::make_unique<SdlBackend>(options);
+}
+
+void ShowSdlErrorScreen(Backend& backend, std::string_view message) {
+    if (auto* sdl = dynamic_cast<SdlBackend*>(&backend)) sdl->RunErrorScreen(message);
+}
+
+}  // namespace pf

@@ -1,0 +1,413 @@
+#include "backend/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace pf::sdl {
+
+namespace {
+
+constexpr float kCanvasW = Runtime::kCanvasWidth;
+constexpr float kCanvasH = Runtime::kCanvasHeight;
+
+Uint8 U8(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+SDL_Color ToSdl(const Color& c, float opacity) { return {U8(c.r), U8(c.g), U8(c.b), U8(c.a * opacity)}; }
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+SDL_FPoint ToPoint(Vec2 v) { return {v.x, v.y}; }
+
+// Convex outline of a rectangle with rounded corners, counter-clockwise in y-up units, from the top-right.
+void RoundedRect(const Rect& r, float radius, float pixelsPerUnit, std::vector<Vec2>& out) {
+    out.clear();
+    Vec2 size = r.Size();
+    radius = std::min(radius, std::min(size.x, size.y) * 0.5f);
+    if (radius * pixelsPerUnit < 0.75f) {
+        out = {{r.max.x, r.max.y}, {r.min.x, r.max.y}, {r.min.x, r.min.y}, {r.max.x, r.min.y}};
+        return;
+    }
+    int steps = std::clamp(static_cast<int>(radius * pixelsPerUnit / 2.5f), 2, 16);
+    const Vec2 centres[4] = {{r.max.x - radius, r.max.y - radius},
+                             {r.min.x + radius, r.max.y - radius},
+                             {r.min.x + radius, r.min.y + radius},
+                             {r.max.x - radius, r.min.y + radius}};
+    const float half = std::numbers::pi_v<float> / 2;
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= steps; ++i) {
+            float t = half * k + half * i / steps;
+            out.push_back({centres[k].x + radius * std::cos(t), centres[k].y + radius * std::sin(t)});
+        }
+    }
+}
+
+// Keeps the part of a convex polygon where dot(p, n) <= limit (Sutherland-Hodgman for one half-plane).
+void ClipHalfPlane(std::vector<Vec2>& poly, Vec2 n, float limit, std::vector<Vec2>& tmp) {
+    tmp.clear();
+    size_t count = poly.size();
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % count];
+        float da = a.x * n.x + a.y * n.y - limit, db = b.x * n.x + b.y * n.y - limit;
+        if (da <= 0) tmp.push_back(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+            float t = da / (da - db);
+            tmp.push_back(a + (b - a) * t);
+        }
+    }
+    poly.swap(tmp);
+}
+
+// Distance along the ray from `c` (inside the convex polygon) in direction `d` to the outline.
+float RayToOutline(const std::vector<Vec2>& poly, Vec2 c, Vec2 d) {
+    float best = 0;
+    size_t count = poly.size();
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 a = poly[i] - c, e = poly[(i + 1) % count] - poly[i];
+        float den = d.x * e.y - d.y * e.x;
+        if (std::fabs(den) < 1e-9f) continue;
+        float t = (a.x * e.y - a.y * e.x) / den;
+        float u = (a.x * d.y - a.y * d.x) / den;
+        if (t >= 0 && u >= -1e-4f && u <= 1 + 1e-4f) best = std::max(best, t);
+    }
+    return best;
+}
+
+// Clockwise angle from straight up, 0..2pi.
+float ClockAngle(Vec2 v) {
+    float a = std::atan2(v.x, v.y);
+    return a < 0 ? a + 2 * std::numbers::pi_v<float> : a;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TextureCache
+
+TextureCache::~TextureCache() {
+    for (auto& [id, entry] : entries_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+SDL_Texture* TextureCache::Get(const TexturePtr& texture) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
+    auto it = entries_.find(texture->Id());
+    if (it != entries_.end()) return it->second.texture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture->Width(), texture->Height());
+    if (t) {
+        SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    entries_[texture->Id()] = {texture, t};
+    return t;
+}
+
+void TextureCache::Sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TreeRenderer
+
+TreeRenderer::TreeRenderer(SDL_Renderer* renderer, FontCache& fonts)
+    : renderer_(renderer), fonts_(&fonts), lines_(renderer, fonts), pictures_(renderer) {
+    SetOutputSize(static_cast<int>(kCanvasW), static_cast<int>(kCanvasH));
+}
+
+void TreeRenderer::SetOutputSize(int width, int height) {
+    outW_ = std::max(1, width);
+    outH_ = std::max(1, height);
+    scale_ = std::min(outW_ / kCanvasW, outH_ / kCanvasH);
+    float offX = (outW_ - kCanvasW * scale_) * 0.5f, offY = (outH_ - kCanvasH * scale_) * 0.5f;
+    // y up, origin at the centre -> y down, origin at the top-left of the output.
+    view_ = {scale_, 0, 0, -scale_, offX + kCanvasW * 0.5f * scale_, offY + kCanvasH * 0.5f * scale_};
+    int x0 = static_cast<int>(std::floor(offX)), y0 = static_cast<int>(std::floor(offY));
+    canvasPixels_ = {x0, y0, static_cast<int>(std::ceil(offX + kCanvasW * scale_)) - x0,
+                     static_cast<int>(std::ceil(offY + kCanvasH * scale_)) - y0};
+}
+
+Vec2 TreeRenderer::PixelToCanvas(float px, float py) const {
+    return {(px - view_.tx) / scale_, (view_.ty - py) / scale_};
+}
+
+void TreeRenderer::BeginFrame(Color background) {
+    stats_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Color bg = ToSdl(background, 1);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &canvasPixels_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    clips_.assign(1, canvasPixels_);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void TreeRenderer::EndFrame() {
+    lines_.EndFrame();
+    pictures_.Sweep();
+}
+
+void TreeRenderer::DrawTree(const Element& root) { DrawElement(root); }
+
+void TreeRenderer::Geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                            const std::vector<int>& indices) {
+    if (vertices.size() < 3) return;
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++stats_.geometryCalls;
+}
+
+void TreeRenderer::PushClip(const Element& e, const Affine& m) {
+    Rect r = e.LocalRect();
+    Vec2 corners[4] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max),
+                       m.Apply({r.min.x, r.max.y})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (auto& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    SDL_Rect mine{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+    mine.w = std::max(0, static_cast<int>(std::lround(x1)) - mine.x);
+    mine.h = std::max(0, static_cast<int>(std::lround(y1)) - mine.y);
+    SDL_Rect both{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&clips_.back(), &mine, &both)) both = {clips_.back().x, clips_.back().y, 0, 0};
+    clips_.push_back(both);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void TreeRenderer::PopClip() {
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void TreeRenderer::DrawElement(const Element& e) {
+    if (!e.IsShownSelf() || e.IsDestroyed()) return;
+    float opacity = e.WorldOpacity();
+    if (opacity <= 0.002f) return;  // group opacity: nothing below can show either
+    Affine m = view_ * e.WorldTransform();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-6f) return;  // scaled to nothing
+    ++stats_.elements;
+    bool clip = e.clipChildren;
+    if (clip) {
+        PushClip(e, m);
+        if (clips_.back().w == 0 || clips_.back().h == 0) {
+            PopClip();
+            return;
+        }
+    }
+    if (e.GetImage()) DrawImage(e, m, opacity);
+    if (e.GetText()) DrawText(e, m, opacity);
+    if (e.GetParticleEffect()) DrawParticles(e, opacity);
+    for (size_t i = 0; i < e.ChildCount(); ++i) DrawElement(*e.Child(i));
+    if (clip) PopClip();
+}
+
+void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
+    const Image& image = *e.GetImage();
+    float fill = std::clamp(image.fillAmount, 0.f, 1.f);
+    if (fill <= 0) return;
+    Color top = image.color;
+    Color bottom = image.gradientBottom.value_or(image.color);
+    if (const Button* button = e.GetButton(); button && !button->interactable && button->dimWhenDisabled) {
+        for (Color* c : {&top, &bottom}) *c = {c->r * 0.6f, c->g * 0.6f, c->b * 0.6f, c->a * 0.8f};
+    }
+    if (top.a * opacity <= 0.002f && bottom.a * opacity <= 0.002f) return;
+
+    SDL_Texture* texture = image.HasTexture() ? pictures_.Get(image.GetTexture()) : nullptr;
+    Rect r = e.LocalRect();
+    Vec2 size = r.Size();
+    if (size.x <= 0 || size.y <= 0) return;
+    if (texture && image.preserveAspect) {
+        float aspect = static_cast<float>(image.GetTexture()->Width()) / image.GetTexture()->Height();
+        Vec2 c = r.Center(), fit = size;
+        if (size.x / size.y > aspect)
+            fit.x = size.y * aspect;
+        else
+            fit.y = size.x / aspect;
+        r = {c - fit * 0.5f, c + fit * 0.5f};
+        size = fit;
+    }
+    float pixelsPerUnit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    RoundedRect(r, image.cornerRadius, pixelsPerUnit, poly_);
+
+    // Fill: cut the outline to the visible part, or sweep it (radial).
+    bool radial = false;
+    if (fill < 1) {
+        switch (image.fillMethod) {
+            case FillMethod::Horizontal:
+                if (image.fillOrigin == 0)
+                    ClipHalfPlane(poly_, {1, 0}, r.min.x + size.x * fill, clipTmp_);
+                else
+                    ClipHalfPlane(poly_, {-1, 0}, -(r.max.x - size.x * fill), clipTmp_);
+                break;
+            case FillMethod::Vertical:
+                if (image.fillOrigin == 0)
+                    ClipHalfPlane(poly_, {0, 1}, r.min.y + size.y * fill, clipTmp_);
+                else
+                    ClipHalfPlane(poly_, {0, -1}, -(r.max.y - size.y * fill), clipTmp_);
+                break;
+            case FillMethod::Radial360:
+                radial = true;
+                break;
+        }
+    }
+    if (poly_.size() < 3) return;
+
+    Vec2 centre = r.Center();
+    if (radial) {
+        float sweep = fill * 2 * std::numbers::pi_v<float>;
+        clipTmp_.clear();
+        auto hit = [&](float angle) {
+            Vec2 d{std::sin(angle), std::cos(angle)};
+            return centre + d * RayToOutline(poly_, centre, d);
+        };
+        clipTmp_.push_back(hit(0));
+        // The outline runs counter-clockwise; walk it backwards for a clockwise sweep.
+        std::vector<std::pair<float, Vec2>> inside;
+        for (Vec2 p : poly_) {
+            float a = ClockAngle(p - centre);
+            if (a > 1e-4f && a < sweep) inside.push_back({a, p});
+        }
+        std::sort(inside.begin(), inside.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (auto& [a, p] : inside) clipTmp_.push_back(p);
+        clipTmp_.push_back(hit(sweep));
+        poly_.swap(clipTmp_);
+    } else {
+        centre = {0, 0};
+        for (Vec2 p : poly_) centre += p;
+        centre = centre * (1.f / poly_.size());
+    }
+
+    auto vertex = [&](Vec2 p) {
+        float v = (r.max.y - p.y) / size.y;
+        Color c = image.gradientBottom ? Lerp(top, bottom, std::clamp(v, 0.f, 1.f)) : top;
+        return SDL_Vertex{ToPoint(m.Apply(p)), ToSdl(c, opacity), {(p.x - r.min.x) / size.x, v}};
+    };
+    vertices_.clear();
+    indices_.clear();
+    vertices_.push_back(vertex(centre));
+    for (Vec2 p : poly_) vertices_.push_back(vertex(p));
+    int ring = static_cast<int>(poly_.size());
+    int segments = radial ? ring - 1 : ring;
+    for (int i = 0; i < segments; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(1 + i);
+        indices_.push_back(1 + (i + 1) % ring);
+    }
+    Geometry(texture, vertices_, indices_);
+}
+
+void TreeRenderer::DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft,
+                                   float opacity) {
+    float w = line.width / scale_, h = line.height / scale_;
+    Vec2 corners[4] = {
+        topLeft, {topLeft.x + w, topLeft.y}, {topLeft.x + w, topLeft.y - h}, {topLeft.x, topLeft.y - h}};
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = ToPoint(m.Apply(corners[i]));
+    // Unscaled and unrotated: land on whole pixels so the glyphs stay sharp.
+    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && std::fabs(m.a - scale_) < 1e-3f &&
+        std::fabs(m.d + scale_) < 1e-3f) {
+        float x = std::round(p[0].x), y = std::round(p[0].y);
+        float pw = static_cast<float>(line.width), ph = static_cast<float>(line.height);
+        p[0] = {x, y}, p[1] = {x + pw, y}, p[2] = {x + pw, y + ph}, p[3] = {x, y + ph};
+    }
+    SDL_Color c{255, 255, 255, U8(opacity)};
+    SDL_Vertex v[4] = {{p[0], c, {0, 0}}, {p[1], c, {1, 0}}, {p[2], c, {1, 1}}, {p[3], c, {0, 1}}};
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, line.texture, v, 4, quad, 6);
+    ++stats_.geometryCalls;
+}
+
+void TreeRenderer::DrawText(const Element& e, const Affine& m, float opacity) {
+    const Text& text = *e.GetText();
+    const auto& lines = text.Lines();
+    if (lines.empty()) return;
+    int px = PixelSize(text.fontSize, scale_);
+    float step = text.LineHeight();
+    if (step <= 0) step = text.fontSize * 1.25f;
+    Rect r = e.LocalRect();
+    float block = step * lines.size();
+    float top = r.max.y;
+    if (text.vAlign == VAlign::Middle)
+        top = r.Center().y + block * 0.5f;
+    else if (text.vAlign == VAlign::Bottom)
+        top = r.min.y + block;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TextLineCache::Entry* entry = lines_.Get(lines[i].runs, px, text.bold);
+        if (!entry) continue;
+        float w = (entry->width - 2 * TextLineCache::kPad) / scale_;
+        float h = entry->height / scale_;
+        float x = r.min.x;
+        if (text.hAlign == HAlign::Center)
+            x = r.Center().x - w * 0.5f;
+        else if (text.hAlign == HAlign::Right)
+            x = r.max.x - w;
+        float lineTop = top - step * i - (step - h) * 0.5f;
+        DrawLineTexture(*entry, m, {x - TextLineCache::kPad / scale_, lineTop}, opacity);
+    }
+}
+
+void TreeRenderer::DrawParticles(const Element& e, float opacity) {
+    const ParticleEffect& fx = *e.GetParticleEffect();
+    if (fx.Particles().empty()) return;
+    Vec2 centre = e.WorldCenter();
+    vertices_.clear();
+    indices_.clear();
+    for (const auto& p : fx.Particles()) {
+        float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.f, 1.f) : 0;
+        if (life <= 0) continue;
+        SDL_Color c = ToSdl(fx.color, opacity * life);
+        Vec2 at = centre + p.position;
+        float half = fx.size * 0.5f;
+        int base = static_cast<int>(vertices_.size());
+        for (Vec2 corner : {Vec2{-half, half}, Vec2{half, half}, Vec2{half, -half}, Vec2{-half, -half}})
+            vertices_.push_back({ToPoint(view_.Apply(at + corner)), c, {0, 0}});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    }
+    Geometry(nullptr, vertices_, indices_);
+}
+
+void TreeRenderer::DrawTextLines(const std::vector<std::string>& lines, Vec2 center, float fontSize,
+                                 bool bold, Color color, float lineHeight) {
+    int px = PixelSize(fontSize, scale_);
+    float top = center.y + lineHeight * lines.size() * 0.5f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TextLineCache::Entry* entry = lines_.Get({TextRun{lines[i], color}}, px, bold);
+        if (!entry) continue;
+        float w = (entry->width - 2 * TextLineCache::kPad) / scale_, h = entry->height / scale_;
+        float lineTop = top - lineHeight * i - (lineHeight - h) * 0.5f;
+        DrawLineTexture(*entry, view_, {center.x - w * 0.5f - TextLineCache::kPad / scale_, lineTop}, 1);
+    }
+}
+
+void TreeRenderer::FillCanvasRect(const Rect& rect, Color color, float cornerRadius) {
+    RoundedRect(rect, cornerRadius, scale_, poly_);
+    vertices_.clear();
+    indices_.clear();
+    vertices_.push_back({ToPoint(view_.Apply(rect.Center())), ToSdl(color, 1), {0, 0}});
+    for (Vec2 p : poly_) vertices_.push_back({ToPoint(view_.Apply(p)), ToSdl(color, 1), {0, 0}});
+    int ring = static_cast<int>(poly_.size());
+    for (int i = 0; i < ring; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(1 + i);
+        indices_.push_back(1 + (i + 1) % ring);
+    }
+    Geometry(nullptr, vertices_, indices_);
+}
+
+}  // namespace pf::sdl

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/sdl/sdl_text.h"
+#include "platform/element.h"
+#include "platform/geometry.h"
+#include "platform/texture.h"
+
+namespace pf::sdl {
+
+// GPU copies of decoded pictures, by texture id; a copy is dropped once the picture itself is gone.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    SDL_Texture* Get(const TexturePtr& texture);
+    void Sweep();  // frees copies of pictures nobody holds any more
+    size_t Size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture> source;
+        SDL_Texture* texture = nullptr;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<uint64_t, Entry> entries_;
+};
+
+// Draws element trees with an SDL renderer. The 720 x 1280 canvas is scaled to fit the output and centred
+// (letterboxed); everything outside it stays black.
+class TreeRenderer {
+public:
+    TreeRenderer(SDL_Renderer* renderer, FontCache& fonts);
+
+    // Output size in pixels; sets the canvas scale and offset.
+    void SetOutputSize(int width, int height);
+    float PixelScale() const { return scale_; }
+    // Output pixel -> canvas layout units (y up, origin at the centre).
+    Vec2 PixelToCanvas(float px, float py) const;
+    const Affine& CanvasToPixel() const { return view_; }
+
+    // Clears the output: black bars, `background` over the canvas.
+    void BeginFrame(Color background = Color::Rgb8(0x2b, 0x10, 0x55));
+    // Draws a shown tree in sibling order (later siblings on top).
+    void DrawTree(const Element& root);
+    // Cache upkeep after the frame's trees were drawn.
+    void EndFrame();
+
+    // Lines of plain text in one colour, centred on the canvas point `center` (for screens without a tree).
+    void DrawTextLines(const std::vector<std::string>& lines, Vec2 center, float fontSize, bool bold,
+                       Color color, float lineHeight);
+    // A flat rounded panel in canvas units.
+    void FillCanvasRect(const Rect& rect, Color color, float cornerRadius);
+
+    struct Stats {
+        int elements = 0;
+        int geometryCalls = 0;
+    };
+    const Stats& FrameStats() const { return stats_; }
+    TextLineCache& Lines() { return lines_; }
+    TextureCache& Pictures() { return pictures_; }
+
+private:
+    void DrawElement(const Element& e);
+    void DrawImage(const Element& e, const Affine& m, float opacity);
+    void DrawText(const Element& e, const Affine& m, float opacity);
+    void DrawParticles(const Element& e, float opacity);
+    void DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft, float opacity);
+    void PushClip(const Element& e, const Affine& m);
+    void PopClip();
+    void Geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                  const std::vector<int>& indices);
+
+    SDL_Renderer* renderer_;
+    FontCache* fonts_;
+    TextLineCache lines_;
+    TextureCache pictures_;
+    int outW_ = 720, outH_ = 1280;
+    float scale_ = 1;
+    Affine view_;
+    SDL_Rect canvasPixels_{0, 0, 720, 1280};
+    std::vector<SDL_Rect> clips_;
+    Stats stats_;
+    // Scratch buffers reused across draws.
+    std::vector<Vec2> poly_, clipTmp_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace pf::sdl

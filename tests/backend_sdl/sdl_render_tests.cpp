@@ -1,0 +1,402 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/sdl_text.h"
+#include "platform/platform.h"
+
+namespace {
+
+const pf::Color kBackground = pf::Color::Rgb8(0, 0, 40);
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A runtime with one screen whose tree the test builds, drawn by the software renderer into a surface.
+class Offscreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fonts_ = std::make_unique<pf::sdl::FontCache>(std::filesystem::path(QUIZ_DATA_DIR) / "fonts");
+        registry_.Register("Test", [](pf::Scene&) {});
+        runtime_ = std::make_unique<pf::Runtime>(registry_);
+        runtime_->LoadSceneNow("Test");
+        Resize(720, 1280);
+    }
+    void TearDown() override {
+        tree_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+
+    void Resize(int w, int h) {
+        tree_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        tree_ = std::make_unique<pf::sdl::TreeRenderer>(renderer_, *fonts_);
+        tree_->SetOutputSize(w, h);
+        metrics_ = std::make_unique<pf::sdl::SdlTextMetrics>(*fonts_, tree_->PixelScale());
+        runtime_->SetTextMetrics(metrics_.get());
+    }
+
+    pf::Element& Root() { return runtime_->CurrentScene().Root(); }
+
+    pf::Element& Panel(pf::Element& parent, pf::Vec2 at, pf::Vec2 size, pf::Color color, float radius = 0) {
+        auto& e = parent.AddChild("Panel");
+        e.anchoredPosition = at;
+        e.size = size;
+        auto& image = e.AddImage();
+        image.color = color;
+        image.cornerRadius = radius;
+        return e;
+    }
+
+    void Draw() {
+        runtime_->UpdateLayout();
+        tree_->BeginFrame(kBackground);
+        tree_->DrawTree(Root());
+        tree_->EndFrame();
+    }
+
+    // Pixel at a canvas point (layout units, y up).
+    Pixel At(pf::Vec2 canvas) const {
+        pf::Vec2 p = tree_->CanvasToPixel().Apply(canvas);
+        return AtPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    Pixel AtPixel(int x, int y) const {
+        auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        Uint32 v = reinterpret_cast<const Uint32*>(row)[x];
+        return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
+                static_cast<int>(v & 0xff)};
+    }
+    static bool IsBackground(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 40; }
+    static bool IsRed(Pixel p) { return p.r > 200 && p.g < 40 && p.b < 60; }
+
+    // Counts pixels in a canvas rectangle that satisfy `pred`.
+    int Count(const pf::Rect& canvas, const std::function<bool(Pixel)>& pred) const {
+        pf::Vec2 a = tree_->CanvasToPixel().Apply({canvas.min.x, canvas.max.y});
+        pf::Vec2 b = tree_->CanvasToPixel().Apply({canvas.max.x, canvas.min.y});
+        int n = 0;
+        for (int y = std::max(0, (int)a.y); y < std::min(surface_->h, (int)b.y); ++y)
+            for (int x = std::max(0, (int)a.x); x < std::min(surface_->w, (int)b.x); ++x)
+                n += pred(AtPixel(x, y));
+        return n;
+    }
+
+    pf::ScreenRegistry registry_;
+    std::unique_ptr<pf::Runtime> runtime_;
+    std::unique_ptr<pf::sdl::FontCache> fonts_;
+    std::unique_ptr<pf::sdl::SdlTextMetrics> metrics_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<pf::sdl::TreeRenderer> tree_;
+};
+
+TEST_F(Offscreen, PanelFillsItsRectangleAndRoundsItsCorners) {
+    Panel(Root(), {100, 200}, {200, 100}, pf::Color::Rgb8(255, 0, 0), 24);
+    Draw();
+    EXPECT_TRUE(IsRed(At({100, 200})));
+    EXPECT_TRUE(IsRed(At({195, 205})));         // near the right edge, mid height
+    EXPECT_TRUE(IsRed(At({100, 245})));         // near the top edge, mid width
+    EXPECT_TRUE(IsBackground(At({205, 200})));  // just outside
+    EXPECT_TRUE(IsBackground(At({100, 255})));
+    EXPECT_TRUE(IsBackground(At({2, 152})));    // the rounded bottom-left corner is cut
+    EXPECT_TRUE(IsBackground(At({198, 248})));  // and the top-right one
+}
+
+TEST_F(Offscreen, LaterSiblingsDrawOnTop) {
+    Panel(Root(), {0, 0}, {200, 200}, pf::Color::Rgb8(255, 0, 0));
+    Panel(Root(), {50, 0}, {100, 100}, pf::Color::Rgb8(0, 0, 255));
+    Draw();
+    EXPECT_TRUE(IsRed(At({-50, 0})));
+    Pixel p = At({50, 0});
+    EXPECT_GT(p.b, 200);
+    EXPECT_LT(p.r, 40);
+}
+
+TEST_F(Offscreen, InvisibleElementsDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(pf::Element&)> hide;
+    };
+    const Case cases[] = {
+        {"opacity 0", [](pf::Element& e) { e.opacity = 0; }},
+        {"parent opacity 0", [](pf::Element& e) { e.Parent()->opacity = 0; }},
+        {"hidden parent", [](pf::Element& e) { e.Parent()->Hide(); }},
+        {"scale 0",
+         [](pf::Element& e) {
+             e.scale = {0, 0};
+         }},
+        {"fill amount 0", [](pf::Element& e) { e.GetImage()->fillAmount = 0; }},
+        {"transparent colour", [](pf::Element& e) { e.GetImage()->color.a = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& group = Root().AddChild("Group");
+        group.size = {720, 1280};
+        auto& panel = Panel(group, {0, 0}, {300, 300}, pf::Color::Rgb8(255, 0, 0));
+        auto& label = panel.AddChild("Label");
+        label.Stretch();
+        label.AddText().SetText("VISIBLE");
+        c.hide(panel);
+        if (std::string(c.name) == "fill amount 0" || std::string(c.name) == "transparent colour")
+            label.Hide();  // those only concern the picture
+        Draw();
+        EXPECT_EQ(Count({{-160, -160}, {160, 160}}, [](Pixel p) { return !IsBackground(p); }), 0);
+        group.Destroy();
+    }
+}
+
+TEST_F(Offscreen, GroupOpacityBlendsWithWhatIsBelow) {
+    auto& group = Root().AddChild("Group");
+    group.opacity = 0.5f;
+    Panel(group, {0, 0}, {100, 100}, pf::Color::Rgb8(255, 0, 0));
+    Draw();
+    Pixel p = At({0, 0});
+    EXPECT_NEAR(p.r, 128, 6);
+    EXPECT_NEAR(p.b, 20, 6);
+}
+
+TEST_F(Offscreen, RotationTurnsAboutThePivot) {
+    auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
+    bar.rotation = 90;
+    Draw();
+    EXPECT_TRUE(IsRed(At({0, 150})));
+    EXPECT_TRUE(IsRed(At({0, -150})));
+    EXPECT_TRUE(IsBackground(At({150, 0})));
+}
+
+TEST_F(Offscreen, HorizontalFillDrawsTheLeftPart) {
+    auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
+    bar.GetImage()->fillAmount = 0.25f;
+    Draw();
+    EXPECT_TRUE(IsRed(At({-150, 0})));
+    EXPECT_TRUE(IsBackground(At({-50, 0})));
+    EXPECT_TRUE(IsBackground(At({150, 0})));
+}
+
+TEST_F(Offscreen, ClippingParentHidesWhatLiesOutside) {
+    auto& view = Root().AddChild("View");
+    view.size = {200, 200};
+    view.clipChildren = true;
+    Panel(view, {0, 0}, {600, 100}, pf::Color::Rgb8(255, 0, 0));
+    Draw();
+    EXPECT_TRUE(IsRed(At({90, 0})));
+    EXPECT_TRUE(IsBackground(At({110, 0})));
+    EXPECT_TRUE(IsBackground(At({-250, 0})));
+}
+
+TEST_F(Offscreen, MarkupRunsDrawInTheirColoursInsideTheLabel) {
+    auto& label = Root().AddChild("Label");
+    label.size = {600, 100};
+    auto& text = label.AddText();
+    text.fontSize = 60;
+    text.bold = true;
+    text.color = pf::Color::Rgb8(255, 255, 255);
+    text.SetText("<color=#f00>MMMM</color> <color='#00ff00'>MMMM</color>");
+    Draw();
+    auto reddish = [](Pixel p) { return p.r > 180 && p.g < 60; };
+    auto greenish = [](Pixel p) { return p.g > 180 && p.r < 60; };
+    auto inked = [](Pixel p) { return !IsBackground(p); };
+    EXPECT_GT(Count({{-300, -50}, {0, 50}}, reddish), 200);
+    EXPECT_EQ(Count({{-300, -50}, {0, 50}}, greenish), 0);
+    EXPECT_GT(Count({{0, -50}, {300, 50}}, greenish), 200);
+    EXPECT_EQ(Count({{0, -50}, {300, 50}}, reddish), 0);
+    // Nothing outside the label's box.
+    EXPECT_EQ(Count({{-360, 50}, {360, 640}}, inked), 0);
+    EXPECT_EQ(Count({{-360, -640}, {360, -50}}, inked), 0);
+}
+
+TEST_F(Offscreen, LongTextWrapsInsideItsWidth) {
+    auto& label = Root().AddChild("Label");
+    label.size = {300, 400};
+    auto& text = label.AddText();
+    text.fontSize = 34;
+    text.SetText("Which planet has the most moons of all in our solar system today?");
+    Draw();
+    ASSERT_GE(text.Lines().size(), 3u);
+    for (auto& line : text.Lines()) EXPECT_LE(line.width, 300.f);
+    EXPECT_GT(Count({{-150, -200}, {150, 200}}, [](Pixel p) { return p.r > 200 && p.g > 200; }), 300);
+    EXPECT_EQ(Count({{150, -200}, {360, 200}}, [](Pixel p) { return !IsBackground(p); }), 0);
+    EXPECT_EQ(Count({{-360, -200}, {-150, 200}}, [](Pixel p) { return !IsBackground(p); }), 0);
+}
+
+TEST_F(Offscreen, UnchangedTextIsNotRenderedAgain) {
+    auto& label = Root().AddChild("Label");
+    label.size = {600, 200};
+    auto& text = label.AddText();
+    text.SetText("Score: <color=#29ad00>8</color> of 10\nwell done");
+    Draw();
+    size_t rendered = tree_->Lines().RenderedCount();
+    EXPECT_EQ(rendered, 2u);
+    Draw();
+    Draw();
+    EXPECT_EQ(tree_->Lines().RenderedCount(), rendered);
+    text.SetText("Score: <color=#29ad00>9</color> of 10\nwell done");
+    Draw();
+    EXPECT_EQ(tree_->Lines().RenderedCount(), rendered + 1);  // only the changed line
+}
+
+TEST_F(Offscreen, PictureIsStretchedAndTinted) {
+    // 2 x 1 texture: left white, right black.
+    std::vector<uint8_t> rgba = {255, 255, 255, 255, 0, 0, 0, 255};
+    auto texture = std::make_shared<pf::Texture>(2, 1, rgba, "test");
+    auto& e = Panel(Root(), {0, 0}, {400, 200}, pf::Color::Rgb8(0, 255, 0));
+    e.GetImage()->SetTexture(texture);
+    Draw();
+    Pixel left = At({-150, 0}), right = At({150, 0});
+    EXPECT_GT(left.g, 200);
+    EXPECT_LT(left.r, 40);
+    EXPECT_LT(right.g, 40);
+}
+
+TEST_F(Offscreen, LetterboxedCanvasMapsPixelsBack) {
+    Resize(1000, 1280);  // wider than portrait: bars left and right
+    EXPECT_FLOAT_EQ(tree_->PixelScale(), 1.f);
+    pf::Vec2 c = tree_->PixelToCanvas(500, 640);
+    EXPECT_NEAR(c.x, 0, 1e-3);
+    EXPECT_NEAR(c.y, 0, 1e-3);
+    pf::Vec2 topLeft = tree_->PixelToCanvas(140, 0);
+    EXPECT_NEAR(topLeft.x, -360, 1e-3);
+    EXPECT_NEAR(topLeft.y, 640, 1e-3);
+    Panel(Root(), {0, 0}, {720, 1280}, pf::Color::Rgb8(255, 0, 0));
+    Draw();
+    EXPECT_TRUE(IsRed(AtPixel(141, 10)));
+    Pixel bar = AtPixel(100, 10);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+
+    Resize(360, 1280);  // narrower: half scale, bars above and below
+    EXPECT_FLOAT_EQ(tree_->PixelScale(), 0.5f);
+    pf::Vec2 top = tree_->PixelToCanvas(0, 320);
+    EXPECT_NEAR(top.x, -360, 1e-3);
+    EXPECT_NEAR(top.y, 640, 1e-3);
+}
+
+TEST(SdlBackend, ScreenshotWithoutADisplayWritesTheFrame) {
+    pf::ScreenRegistry registry;
+    registry.Register("Shot", [](pf::Scene& s) {
+        auto& e = s.Root().AddChild("Red");
+        e.size = {720, 640};
+        e.anchoredPosition = {0, 320};
+        e.AddImage().color = pf::Color::Rgb8(255, 0, 0);
+        auto& label = s.Root().AddChild("Label");
+        label.anchoredPosition = {0, -320};
+        label.size = {600, 200};
+        label.AddText().SetText("Hello");
+    });
+    pf::BackendOptions options;
+    options.offscreen = true;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    pf::Runtime runtime(registry);
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+    runtime.SetAudio(backend->GetAudio());
+    runtime.LoadSceneNow("Shot");
+    runtime.Frame(1.f / 60);
+    backend->Render(runtime);
+    auto file =
+        std::filesystem::temp_directory_path() / ("quiz-sdl-shot-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(backend->SaveScreenshot(file, &error)) << error;
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_EQ(argb->w, 720);
+    EXPECT_EQ(argb->h, 1280);
+    auto px = [&](int x, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch)[x];
+    };
+    EXPECT_EQ(px(360, 100) & 0xffffff, 0xff0000u);
+    int white = 0;
+    for (int y = 860; y < 1060; ++y)
+        for (int x = 60; x < 660; ++x) white += (px(x, y) & 0xffffff) == 0xffffffu;
+    EXPECT_GT(white, 50);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    std::filesystem::remove(file);
+
+    EXPECT_FALSE(backend->SaveScreenshot("/proc/no-such-dir/x.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SdlBackend, MissingFontsAreAClearError) {
+    pf::BackendOptions options;
+    options.offscreen = true;
+    options.dataDir = "/nonexistent-quiz-data";
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    EXPECT_FALSE(backend->CreateWindow(&error));
+    EXPECT_NE(error.find("Quicksand"), std::string::npos) << error;
+}
+
+TEST(SdlBackend, ErrorScreenShowsTheMessage) {
+    pf::BackendOptions options;
+    options.offscreen = true;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    pf::ShowSdlErrorScreen(*backend, "textAbcdQuestions.json:3:14: expected a string");
+    auto file =
+        std::filesystem::temp_directory_path() / ("quiz-sdl-error-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(backend->SaveScreenshot(file, &error)) << error;
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    int white = 0;
+    for (int y = 500; y < 780; ++y)
+        for (int x = 40; x < 680; ++x)
+            white += (reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch)[x] &
+                      0xffffff) == 0xffffffu;
+    EXPECT_GT(white, 100);  // the message's glyphs
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    std::filesystem::remove(file);
+}
+
+TEST(MixerAudio, WithoutADeviceKeepsStateAndReportsAMissingClipOnce) {
+    int warnings = 0;
+    auto previous = pf::SetLogSink(
+        [&](pf::LogLevel level, std::string_view) { warnings += level == pf::LogLevel::Warning; });
+    {
+        pf::sdl::MixerAudio audio(std::filesystem::path(QUIZ_DATA_DIR) / "sounds", false);
+        EXPECT_FALSE(audio.DeviceOpen());
+        audio.Play("no-such-clip");
+        audio.Play("no-such-clip");
+        EXPECT_EQ(warnings, 1);
+        EXPECT_FALSE(audio.HasClip("no-such-clip"));
+
+        audio.SetClipVolume("menu-click", 0.25f);  // before it is loaded
+        audio.Play("menu-click");                  // found in the sound folder
+        EXPECT_TRUE(audio.HasClip("menu-click"));
+        EXPECT_FLOAT_EQ(audio.ClipVolume("menu-click"), 0.25f);
+        EXPECT_EQ(warnings, 1);
+
+        std::string error;
+        EXPECT_FALSE(audio.LoadClip("x", "/nonexistent/x.ogg", &error));
+        EXPECT_NE(error.find("/nonexistent/x.ogg"), std::string::npos);
+
+        audio.SetMusic(std::filesystem::path(QUIZ_DATA_DIR) / "music" / "theme-loop.ogg", true);
+        audio.PlayMusic();
+        EXPECT_TRUE(audio.IsMusicPlaying());
+        audio.SetMasterVolume(2);
+        EXPECT_FLOAT_EQ(audio.MasterVolume(), 1);
+        audio.StopMusic();
+        EXPECT_FALSE(audio.IsMusicPlaying());
+    }
+    pf::SetLogSink(previous);
+}
+
+}  // namespace
