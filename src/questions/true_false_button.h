@@ -2,6 +2,9 @@
 
 #include "platform/component.h"
 
+namespace pf {
+class Element;
+}
 class TrueFalseController;
 
 // One of the two buttons of a true-or-false question (also used by pick earliest).
@@ -16,3 +19,7 @@ public:
     void SetTextTFController(TrueFalseController* controller) { trueFalseController = controller; }
     void HandleClick();
 };
+
+// Marks the two buttons for a statement of the given truth and hides them at once; with `setValues` also
+// writes the values they stand for (true, false).
+void MarkTrueFalseButtons(pf::Element* trueButton, pf::Element* falseButton, bool truth, bool setValues);

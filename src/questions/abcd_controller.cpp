@@ -1,0 +1,145 @@
+#include "questions/abcd_controller.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/simple_object_pool.h"
+#include "common/utility.h"
+#include "platform/element.h"
+#include "questions/text_answer_button.h"
+#include "round/game_controller.h"
+#include "round/gameplay_controller.h"
+#include "ui/sound_manager.h"
+
+pf::Color AnswerColor(const char* hex) { return pf::ParseHexColor(hex).value_or(pf::Color::White()); }
+
+namespace {
+constexpr double kButtonStagger = 0.1;
+constexpr double kContextButtonsDelay = 0.5;
+constexpr int kHintPositions = 4;
+}  // namespace
+
+void ABCDController::ClearAnswerButtons() {
+    for (pf::Element* button : answerButtonObjects)
+        if (answerButtonObjectPool) answerButtonObjectPool->ReturnObject(button);
+    answerButtonObjects.clear();
+}
+
+void ABCDController::ShowAnswers(const Question& question) {
+    ClearAnswerButtons();
+    correctButton = nullptr;
+    const int correctAnswer = question.answer.properties.Get(content_keys::kCorrectAnswer).Int();
+    const auto& answers = question.answer.properties.Get(content_keys::kAnswers).Texts();
+    for (size_t i = 0; i < answers.size() && answerButtonObjectPool && answerButtonParent; ++i) {
+        pf::Element* button = answerButtonObjectPool->GetObject();
+        button->SetParent(*answerButtonParent);
+        answerButtonObjects.push_back(button);
+        auto* answerButton = button->GetComponent<TextAnswerButton>();
+        answerButton->Setup(answers[i]);
+        answerButton->SetABCDController(this);
+        const bool correct = static_cast<int>(i) == correctAnswer;
+        answerButton->SetCorrect(correct);
+        if (correct) correctButton = answerButton;
+        StartSequence(ShowAnswerButton(button, static_cast<int>(i)));
+    }
+    hiddenButtons.clear();
+    Invoke(kContextButtonsDelay, [this] { ShowContextButtons(); });
+}
+
+pf::Sequence ABCDController::ShowAnswerButton(pf::Element* button, int index) {
+    // Looks as if not yet shown until its turn comes.
+    button->ApplyInstantly("not-visible");
+    co_await pf::Wait(index * kButtonStagger);
+    button->Play("enlarge");
+}
+
+void ABCDController::ShowContextButtons() {
+    if (HintButton) HintButton->Play("enlarge");
+    if (SkipButton) SkipButton->Play("enlarge");
+}
+
+void ABCDController::UpdatePrices() {
+    if (HintButtonPriceText) HintButtonPriceText->SetText("FREE");
+    if (HintButtonPriceIcon) HintButtonPriceIcon->Hide();
+}
+
+void ABCDController::Correct() {
+    Controller::Correct();
+    StartSequence(GameControllerAnswer(true));
+}
+
+void ABCDController::Wrong() {
+    Controller::Wrong();
+    StartSequence(GameControllerAnswer(false));
+}
+
+pf::Sequence ABCDController::GameControllerAnswer(bool correct) {
+    if (gameController) gameController->SetGameplayEnabled(false);
+    if (correct) {
+        co_await pf::Wait(0.5);
+        if (gameController) gameController->Correct();
+        co_return;
+    }
+    if (showCorrectAnswer && correctButton) {
+        co_await pf::Wait(0.2);
+        correctButton->SetColor(AnswerColor(kBlinkOnColor));
+        co_await pf::Wait(0.3);
+        correctButton->SetColor(AnswerColor(kBlinkOffColor));
+        co_await pf::Wait(0.3);
+        correctButton->SetColor(AnswerColor(kBlinkOnColor));
+        co_await pf::Wait(0.6);
+    } else {
+        co_await pf::Wait(0.6);
+    }
+    if (gameController) gameController->Wrong({});
+}
+
+ABCDController::HintStatus ABCDController::UseHint() {
+    if (hiddenButtons.size() > 1) return HintStatus::UNKNOWN;
+    // Four answers are the rule; with fewer, only the positions that exist are drawn from.
+    const int positions = std::min<int>(kHintPositions, static_cast<int>(answerButtonObjects.size()));
+    std::vector<int> order(static_cast<size_t>(positions));
+    std::iota(order.begin(), order.end(), 0);
+    Utility::ShuffleList(order);
+    pf::Element* chosen = nullptr;
+    for (int p : order) {
+        pf::Element* button = answerButtonObjects[static_cast<size_t>(p)];
+        auto* answerButton = button->GetComponent<TextAnswerButton>();
+        if (std::find(hiddenButtons.begin(), hiddenButtons.end(), button) != hiddenButtons.end()) continue;
+        if (answerButton && answerButton->IsCorrect()) continue;
+        chosen = button;
+        break;
+    }
+    if (!chosen) return HintStatus::UNKNOWN;
+    SoundManager::PlaySound("click-remove");
+    chosen->Play("shrink");
+    hiddenButtons.push_back(chosen);
+    return hiddenButtons.size() == static_cast<size_t>(kMaxRemovals) ? HintStatus::USED_LAST : HintStatus::USED;
+}
+
+void ABCDController::OnClickHint() {
+    HintStatus status = UseHint();
+    if (gameController) gameController->LogUsedHint();
+    if (status == HintStatus::USED_LAST && HintButton) HintButton->Play("shrink");
+}
+
+void ABCDController::Skip() {
+    Controller::Skip();
+    SetPlayerAnswer(std::string());
+    for (pf::Element* button : answerButtonObjects) {
+        if (auto* answerButton = button->GetComponent<TextAnswerButton>()) {
+            answerButton->SetCorrect(false);
+            answerButton->MarkAsWrong();
+        }
+    }
+    Wrong();
+}
+
+void ABCDController::HideAllElements() {
+    for (pf::Element* button : answerButtonObjects)
+        if (std::find(hiddenButtons.begin(), hiddenButtons.end(), button) == hiddenButtons.end())
+            button->Play("shrink");
+    if (HintButton) HintButton->Play("shrink");
+    if (SkipButton) SkipButton->Play("shrink");
+    HideQuestionPanels();
+}

@@ -1,0 +1,20 @@
+#include "questions/game_skip_question_sure.h"
+
+#include "platform/scene.h"
+#include "questions/answer_keyboard_controller.h"
+#include "ui/popup_interface_controller.h"
+
+namespace {
+void ClosePopup(const pf::Scene& scene) {
+    if (auto* popup = scene.Find<PopupInterfaceController>()) popup->Close();
+}
+}  // namespace
+
+void Game_SkipQuestionSure::OnClickYes() {
+    // Read the scene before the check: the answer may end the question and the popup content with it.
+    const pf::Scene& scene = GetScene();
+    if (answerKeyboardController) answerKeyboardController->CheckAnswer();
+    ClosePopup(scene);
+}
+
+void Game_SkipQuestionSure::OnClickCancel() { ClosePopup(GetScene()); }

@@ -1,0 +1,176 @@
+#include "round/game_controller.h"
+
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "questions/arrange_events_controller.h"
+#include "questions/guess_controller.h"
+#include "questions/image_abcd_controller.h"
+#include "questions/image_true_false_controller.h"
+#include "questions/pick_earliest_controller.h"
+#include "questions/text_abcd_controller.h"
+#include "questions/text_true_false_controller.h"
+#include "round/gameplay_controller.h"
+#include "round/gameplay_fixed_round_controller.h"
+#include "services/shop_controller.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/sound_manager.h"
+
+namespace {
+
+constexpr pf::Vec2 kPopupCloseOffset{0, 150};
+
+// Shows `stage`, hands it the question through its controller of kind T.
+template <class T>
+bool ShowOnStage(GameController& gc, pf::Element* stage, const Question& question) {
+    if (!stage) return false;
+    auto* controller = stage->GetComponent<T>();
+    if (!controller) return false;
+    stage->Show();
+    controller->gameController = &gc;
+    controller->ShowQuestion(question);
+    gc.previousStage = stage;
+    return true;
+}
+
+pf::Text* FirstTextBelow(pf::Element& root) {
+    pf::Text* found = nullptr;
+    pf::Walk(root, [&](pf::Element& e) {
+        if (found) return false;
+        if (e.GetText()) found = e.GetText();
+        return !found;
+    });
+    return found;
+}
+
+}  // namespace
+
+void GameController::Start() {
+    setupDone = false;
+    if (!gameplayFixedRoundController) gameplayFixedRoundController = GetScene().Find<GameplayFixedRoundController>();
+    Invoke(kStartDelay, [this] { StartGame(); });
+}
+
+void GameController::StartGame() {
+    setupDone = true;
+    Value mode = GameDataManager::Instance
+                     ? GameDataManager::Instance->getProperty(gameplay_keys::kGameMode)
+                     : Value();
+    // The screen is only entered after a level choice set the mode; without one there is nothing to play.
+    if (!mode.Mode()) {
+        pf::LogWarning("GameScene opened without a game mode");
+        return;
+    }
+    gameMode = *mode.Mode();
+    if (gameMode == GameMode::MIXED_ROUND)
+        gameplayController = gameplayMixedRoundController;
+    else if (gameMode == GameMode::FIXED_ROUND)
+        gameplayController = gameplayFixedRoundController;
+    if (gameplayController) gameplayController->StartGameplay();
+}
+
+void GameController::ShowQuestion(const Question& question) {
+    if (previousStage) previousStage->Hide();
+    SoundManager::PlaySound("question-show");
+    const std::string& a = question.answerType;
+    if (question.type == "text") {
+        if (a == "text_abcd")
+            ShowOnStage<TextABCDController>(*this, TextABCD, question);
+        else if (a == "tf")
+            ShowOnStage<TextTrueFalseController>(*this, TextTrueFalse, question);
+        else if (a == "guess")
+            ShowOnStage<TextGuessController>(*this, TextGuess, question);
+        else if (a == "pick_earliest")
+            ShowOnStage<PickEarliestController>(*this, PickEarliest, question);
+        else if (a == "arrange_events")
+            ShowOnStage<ArrangeEventsController>(*this, ArrangeEvents, question);
+    } else if (question.type == "image") {
+        if (a == "guess")
+            ShowOnStage<ImageGuessController>(*this, ImageGuess, question);
+        else if (a == "text_abcd")
+            ShowOnStage<ImageABCDController>(*this, ImageABCD, question);
+        else if (a == "tf")
+            ShowOnStage<ImageTrueFalseController>(*this, ImageTrueFalse, question);
+    }
+}
+
+void GameController::Correct() {
+    if (gameplayController) gameplayController->Correct();
+}
+
+void GameController::Wrong(std::vector<std::string> parameters) {
+    if (gameplayController) gameplayController->Wrong(std::move(parameters));
+}
+
+void GameController::SetPlayerAnswer(Value answer) {
+    if (gameplayController) gameplayController->SetPlayerAnswer(std::move(answer));
+}
+
+void GameController::PlayCorrect() { SoundManager::PlaySound("answer-correct"); }
+void GameController::PlayWrong() { SoundManager::PlaySound("answer-wrong"); }
+void GameController::PlayWin() { SoundManager::PlaySound("level-unlocked"); }
+
+void GameController::SetGameplayEnabled(bool enabled) {
+    if (gameplayController) gameplayController->SetButtonsEnabled(enabled);
+}
+
+void GameController::HideCurrentState() {
+    if (!previousStage) return;
+    if (auto* controller = previousStage->GetComponent<Controller>()) controller->HideAllElements();
+}
+
+void GameController::DisableCurrentState() {
+    if (previousStage) previousStage->Hide();
+}
+
+void GameController::LogUsedHint() {
+    if (gameplayController) gameplayController->LogUsedHint();
+}
+
+void GameController::ShowTextPopup(const std::string& text) {
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    popup->SetupContent(PopupPrefab::LearnMore);
+    popup->SetOverlayColor(pf::Color{0, 0, 0, 0.6f});
+    if (auto* content = popup->GetPopupWindowContent())
+        if (auto* label = FirstTextBelow(*content)) label->SetText(text);
+    popup->SetWindowColor(pf::Color::Clear());
+    popup->SetupActionButton1("CLOSE", kPopupCloseOffset, [popup] { popup->Close(); });
+    popup->ShowHorizontal();
+    SoundManager::PlaySound("question-show");
+}
+
+void GameController::ShowLearnMorePopup(const Question& question) {
+    if (gameplayController) gameplayController->LogClickedLearnMore();
+    ShowTextPopup(question.answer.properties.Get(content_keys::kMoreInfo).ToDisplayText());
+}
+
+std::string GameController::BuildRevealAnswerText(const Question& question, const Answer& playerAnswer) {
+    std::string text = question.properties.Get(content_keys::kQuestion).ToDisplayText();
+    text += "\n\n<color='#29ad00'>";
+    text += question.GetCorrectAnswerObject().ToDisplayText();
+    text += "</color>\n\n<color='#ef5554'>";
+    text += playerAnswer.properties.Get(content_keys::kPlayerAnswer).ToDisplayText();
+    text += "</color>";
+    return text;
+}
+
+void GameController::ShowRevealAnswerPopup(const Question& question, const Answer& playerAnswer) {
+    if (gameplayController) gameplayController->LogClickedRevealAnswer();
+    ShowTextPopup(BuildRevealAnswerText(question, playerAnswer));
+}
+
+void GameController::OpenShop() {
+    SoundManager::PlaySound("menu-click");
+    if (!Shop) return;
+    if (auto* shop = Shop->GetComponent<ShopController>()) shop->Show();
+}
+
+void GameController::GoToMenu() {
+    SoundManager::PlaySound("menu-click");
+    if (gameplayController) gameplayController->LogLevelQuit();
+    if (GameDataManager::Instance)
+        GameDataManager::Instance->setProperty(gameplay_keys::kGameState, std::string(gameplay_keys::kStateMenu));
+    GetRuntime().LoadScene("MenuScene");
+}

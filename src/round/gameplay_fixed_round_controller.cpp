@@ -1,0 +1,302 @@
+#include "round/gameplay_fixed_round_controller.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/pair.h"
+#include "common/utility.h"
+#include "menus/main_character_controller.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "results/fixed_round_answer_result_controller.h"
+#include "results/fixed_round_level_result_controller.h"
+#include "results/fixed_round_level_summary_controller.h"
+#include "results/fixed_round_new_unlocked_panel_controller.h"
+#include "round/game_controller.h"
+#include "round/player_answer.h"
+#include "ui/sound_manager.h"
+#include "ui/top_bar_controller.h"
+
+namespace {
+
+using EventType = AnalyticsManager::EventType;
+
+GameDataManager& Data() { return *GameDataManager::Instance; }
+
+void HideBubble(const pf::Scene& scene) {
+    if (auto* character = scene.Find<MainCharacterController>()) character->HideBubble();
+}
+
+template <class T>
+T* ControllerOn(pf::Element* element) {
+    return element ? element->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+pf::Element* ElementOf(const pf::Scene& scene) {
+    auto* c = scene.Find<T>();
+    return c ? &c->GetElement() : nullptr;
+}
+
+}  // namespace
+
+void GameplayFixedRoundController::Start() { ResolveReferences(); }
+
+void GameplayFixedRoundController::ResolveReferences() {
+    const pf::Scene& scene = GetScene();
+    if (!gameController) gameController = scene.Find<GameController>();
+    if (!AnswerResult) AnswerResult = ElementOf<FixedRoundAnswerResultController>(scene);
+    if (!LevelResult) LevelResult = ElementOf<FixedRoundLevelResultController>(scene);
+    if (!LevelSummary) LevelSummary = ElementOf<FixedRoundLevelSummaryController>(scene);
+    if (!NewUnlockedPanel) NewUnlockedPanel = ElementOf<FixedRoundNewUnlockedPanelController>(scene);
+    if (!TopBar) TopBar = scene.Find<TopBarController>();
+}
+
+void GameplayFixedRoundController::StartGameplay() {
+    ResolveReferences();
+    SetupLayout();
+    SetupQuestionSet();
+    NextQuestion();
+}
+
+void GameplayFixedRoundController::SetupLayout() {
+    for (pf::Element* panel : {AnswerResult, LevelSummary, NewUnlockedPanel})
+        if (panel) panel->Hide();
+}
+
+void GameplayFixedRoundController::ApplyOrderRules(std::vector<const Question*>& questions) {
+    // At most 99 of each answer kind, keeping those nearest the end.
+    static constexpr std::array<const char*, 3> kCapped = {"text_abcd", "tf", "guess"};
+    std::array<int, 3> left = {99, 99, 99};
+    for (size_t i = questions.size(); i-- > 0;) {
+        for (size_t k = 0; k < kCapped.size(); ++k) {
+            if (questions[i]->answerType != kCapped[k]) continue;
+            if (left[k] > 0)
+                --left[k];
+            else
+                questions.erase(questions.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    // No letter keyboard in the first five places: walk places 4 down to 0 and move each one to the end.
+    for (size_t place = std::min<size_t>(5, questions.size()); place-- > 0;) {
+        if (questions[place]->answerType != "guess") continue;
+        const Question* moved = questions[place];
+        questions.erase(questions.begin() + static_cast<std::ptrdiff_t>(place));
+        questions.push_back(moved);
+    }
+}
+
+void GameplayFixedRoundController::SetupQuestionSet() {
+    GameDataManager& data = Data();
+    currentCategory = data.getProperty(gameplay_keys::kGameCategory).CategoryRef();
+    currentFixedPointsCategory = currentCategory ? data.GetParentCategory(*currentCategory) : nullptr;
+
+    std::vector<const Question*> questions;
+    if (currentCategory)
+        for (const Question& q : data.questions)
+            if (q.category == currentCategory->id) questions.push_back(&q);
+    Utility::ShuffleList(questions);
+    ApplyOrderRules(questions);
+
+    roundQuestions = std::move(questions);
+    roundQuestionsAsked.clear();
+    playerAnswers.clear();
+    currentRoundPoints = 0;
+    currentRoundLives = kLives;
+    allRoundPoints = kAllRoundPoints;
+    pointsToWin = kPointsToWin;
+    tryAgainUsed = false;
+
+    if (TopBar) TopBar->ResetProgress();
+
+    const std::string levelId = currentCategory ? currentCategory->id : std::string();
+    AnalyticsManager::Event start(EventType::LEVEL_START);
+    start.SetParameter("level", levelId);
+    start.SetParameter("credits", data.credits.Get());
+    start.SetParameter("diamonds", data.diamonds.Get());
+    AnalyticsManager::Log(start);
+
+    levelEndedEvent = AnalyticsManager::Event(EventType::LEVEL_COMPLETED);
+    levelEndedEvent.SetParameter("level", levelId);
+    for (const char* counter : {"hints_used", "score", "try_again", "learn_more", "reveal_answer"})
+        levelEndedEvent.SetParameter(counter, 0);
+}
+
+void GameplayFixedRoundController::NextQuestion() {
+    SetButtonsEnabled(true);
+    HideBubble(GetScene());
+    if (roundQuestions.empty() || !gameController) return;
+    const Question* question = roundQuestions.front();
+    roundQuestionsAsked.push_back(question);
+    gameController->ShowQuestion(*question);
+}
+
+void GameplayFixedRoundController::SetPlayerAnswer(Value answer) {
+    playerAnswers.push_back(MakePlayerAnswer(std::move(answer)));
+}
+
+void GameplayFixedRoundController::Correct() {
+    // Every answering kind records its answer first; a report without one has nothing to mark.
+    if (playerAnswers.empty()) return;
+    playerAnswers.back().properties.Set(content_keys::kIsCorrect, true);
+    if (TopBar) TopBar->SetQuestionResult(static_cast<int>(playerAnswers.size()) - 1, true);
+    currentRoundPoints += 1;
+    StartSequence(ShowAnswerResult("correct"));
+}
+
+void GameplayFixedRoundController::Wrong(std::vector<std::string> /*parameters*/) {
+    if (playerAnswers.empty()) return;
+    playerAnswers.back().properties.Set(content_keys::kIsCorrect, false);
+    currentRoundLives = std::max(0, currentRoundLives - 1);
+    if (TopBar) {
+        TopBar->SetQuestionResult(static_cast<int>(playerAnswers.size()) - 1, false);
+        TopBar->RemoveLife(currentRoundLives);
+    }
+    StartSequence(ShowAnswerResult(tryAgainUsed ? "wrong" : "try_again"));
+}
+
+pf::Sequence GameplayFixedRoundController::ShowAnswerResult(std::string state) {
+    if (gameController) gameController->HideCurrentState();
+    co_await pf::Wait(kAnswerResultDelay);
+    auto* panel = ControllerOn<FixedRoundAnswerResultController>(AnswerResult);
+    if (!panel || roundQuestions.empty() || playerAnswers.empty()) co_return;
+    const Question& question = *roundQuestions.front();
+    const Answer& answer = playerAnswers.back();
+    const int asked = static_cast<int>(roundQuestionsAsked.size());
+    if (state == "correct")
+        panel->Correct(question, answer, asked, allRoundPoints);
+    else if (state == "wrong")
+        panel->Wrong(question, answer, asked, allRoundPoints, currentRoundLives);
+    else
+        panel->TryAgain(question, answer, asked, allRoundPoints, currentRoundLives);
+    AnswerResult->Show();
+    AnswerResult->Play("fade-in");
+}
+
+void GameplayFixedRoundController::SetupNextQuestion() {
+    SetButtonsEnabled(true);
+    if (AnswerResult) {
+        AnswerResult->Play("not-visible");
+        AnswerResult->Hide();
+    }
+    if (!roundQuestions.empty()) roundQuestions.erase(roundQuestions.begin());
+    if (roundQuestions.empty() || currentRoundLives <= 0)
+        EndRound();
+    else
+        NextQuestion();
+}
+
+void GameplayFixedRoundController::RepeatQuestion() {
+    SetButtonsEnabled(true);
+    if (AnswerResult) {
+        AnswerResult->Play("not-visible");
+        AnswerResult->Hide();
+    }
+    if (!playerAnswers.empty()) playerAnswers.pop_back();
+    HideBubble(GetScene());
+    currentRoundLives += 1;
+    if (TopBar) TopBar->RestoreLife(currentRoundLives);
+    if (!roundQuestions.empty() && gameController) gameController->ShowQuestion(*roundQuestions.front());
+    tryAgainUsed = true;
+    levelEndedEvent.SetParameter("try_again", 1);
+}
+
+void GameplayFixedRoundController::EndRound() {
+    SetButtonsEnabled(false);
+    if (gameController) gameController->HideCurrentState();
+    levelEndedEvent.SetParameter("score", currentRoundPoints);
+    if (!currentCategory) return;
+
+    GameDataManager& data = Data();
+    const Category& level = *currentCategory;
+    const int32_t previousBest = data.GetCategoryPoints(level.id);
+    const bool completedBefore = data.IsCategoryCompleted(level.id);
+    data.SetCategoryPoints(level.id, currentRoundPoints);
+
+    const bool won = currentRoundPoints >= pointsToWin;
+    std::string summaryMode;
+    if (!won) {
+        bool allForced = std::all_of(level.unlocks.begin(), level.unlocks.end(),
+                                     [&](const std::string& id) { return data.IsCategoryForceUnlocked(id); });
+        if (level.unlocks.empty())
+            summaryMode = "LAST_LEVEL_FAILED";
+        else if (completedBefore || allForced)
+            summaryMode = "LEVELS_ALREADY_UNLOCKED";
+        else
+            summaryMode = "LEVELS_TO_UNLOCK";
+    } else if (level.unlocks.empty()) {
+        summaryMode = "LAST_LEVEL_COMPLETED";
+    } else if (completedBefore) {
+        summaryMode = "LEVELS_ALREADY_UNLOCKED";
+    } else {
+        // The first two next levels sit on the map's top and left joints; later entries have no joint.
+        std::vector<std::string> opened;
+        Value::PairList padlocks;
+        static constexpr std::array<const char*, 2> kJoints = {"top", "left"};
+        for (size_t i = 0; i < level.unlocks.size() && i < kJoints.size(); ++i) {
+            const std::string& id = level.unlocks[i];
+            padlocks.emplace_back(id, kJoints[i]);
+            if (!data.IsCategoryForceUnlocked(id) && data.IsCategoryUnlocked(id)) opened.push_back(id);
+        }
+        if (opened.empty()) {
+            summaryMode = "LEVELS_ALREADY_UNLOCKED";
+        } else {
+            data.setProperty(gameplay_keys::kGameCategoryCompleted, level.id);
+            data.setProperty(gameplay_keys::kGameCategoriesUnlocked, std::move(opened));
+            data.setProperty(gameplay_keys::kGamePadlocksUnlocked, std::move(padlocks));
+            summaryMode = "LEVELS_UNLOCKED";
+        }
+    }
+
+    levelEndedEvent.SetEventType(won ? EventType::LEVEL_COMPLETED : EventType::LEVEL_FAILED);
+    levelEndedEvent.SetParameter("credits", data.credits.Get());
+    levelEndedEvent.SetParameter("diamonds", data.diamonds.Get());
+    AnalyticsManager::Log(levelEndedEvent);
+
+    SoundManager::PlaySound("menu-click");
+    if (LevelResult) {
+        LevelResult->Show();
+        if (auto* result = LevelResult->GetComponent<FixedRoundLevelResultController>())
+            result->Setup(currentRoundPoints, allRoundPoints, previousBest, level, summaryMode);
+    }
+}
+
+void GameplayFixedRoundController::ShowLevelSummary(const std::string& summaryMode) {
+    if (LevelResult) LevelResult->Hide();
+    if (LevelSummary) {
+        LevelSummary->Show();
+        if (auto* summary = LevelSummary->GetComponent<FixedRoundLevelSummaryController>())
+            summary->Setup(currentRoundPoints, allRoundPoints, nullptr, summaryMode, roundQuestionsAsked,
+                           playerAnswers);
+    }
+    if (summaryMode == gameplay_keys::kResultLevelsUnlocked)
+        Data().setProperty(gameplay_keys::kGameResult, std::string(gameplay_keys::kResultLevelsUnlocked));
+}
+
+void GameplayFixedRoundController::NewUnlocked() {
+    if (LevelSummary) LevelSummary->Hide();
+    if (NewUnlockedPanel) {
+        NewUnlockedPanel->Show();
+        if (auto* panel = NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()) panel->Setup();
+    }
+}
+
+void GameplayFixedRoundController::CountOnEndedEvent(const char* counter) {
+    levelEndedEvent.SetParameter(counter, levelEndedEvent.GetIntParameter(counter) + 1);
+}
+
+void GameplayFixedRoundController::LogUsedHint() { CountOnEndedEvent("hints_used"); }
+void GameplayFixedRoundController::LogClickedLearnMore() { CountOnEndedEvent("learn_more"); }
+void GameplayFixedRoundController::LogClickedRevealAnswer() { CountOnEndedEvent("reveal_answer"); }
+
+void GameplayFixedRoundController::LogLevelQuit() {
+    GameDataManager& data = Data();
+    levelEndedEvent.SetEventType(EventType::LEVEL_QUIT);
+    levelEndedEvent.SetParameter("score", currentRoundPoints);
+    levelEndedEvent.SetParameter("quit_question", static_cast<int>(roundQuestionsAsked.size()));
+    levelEndedEvent.SetParameter("credits", data.credits.Get());
+    levelEndedEvent.SetParameter("diamonds", data.diamonds.Get());
+    AnalyticsManager::Log(levelEndedEvent);
+}

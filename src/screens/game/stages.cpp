@@ -1,0 +1,481 @@
+#include "screens/game/stages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/simple_object_pool.h"
+#include "platform/animation.h"
+#include "platform/element.h"
+#include "platform/scene.h"
+#include "questions/abcd_controller.h"
+#include "questions/answer_keyboard_controller.h"
+#include "questions/arrange_events_controller.h"
+#include "questions/guess_controller.h"
+#include "questions/image_abcd_controller.h"
+#include "questions/image_true_false_controller.h"
+#include "questions/keyboard_answer_button.h"
+#include "questions/keyboard_available_button.h"
+#include "questions/pick_earliest_controller.h"
+#include "questions/text_abcd_controller.h"
+#include "questions/text_answer_button.h"
+#include "questions/text_true_false_controller.h"
+#include "questions/true_false_button.h"
+#include "round/game_controller.h"
+#include "screens/ui/ui_kit.h"
+
+using namespace ui_kit;
+
+namespace {
+
+// Layout of a stage, in units from its bottom edge (the question area is about 720 x 1100). The bottom-left
+// corner belongs to the main character, so the hint and skip buttons sit to the right.
+constexpr float kWidth = 672;
+constexpr float kContextRowY = 24;  // hint and skip buttons
+constexpr pf::Vec2 kContextButtonSize{200, 88};
+constexpr float kAboveCharacter = 200;  // lowest edge of content that spans the full width
+
+const pf::Color kSlotColor = pf::Color::Rgb8(0xf3, 0xee, 0xfe);
+const pf::Color kSlotText = pf::Color::Rgb8(0x2b, 0x10, 0x55);
+const pf::Color kKeyColor = pf::Color::Rgb8(0xff, 0xff, 0xff);
+const pf::Color kTrueColor = pf::Color::Rgb8(0x1f, 0x7a, 0x3a);
+const pf::Color kFalseColor = pf::Color::Rgb8(0x9e, 0x1b, 0x2a);
+
+// A child placed by its bottom-centre, `bottom` units above the parent's bottom edge.
+pf::Element& AddFromBottom(pf::Element& parent, std::string name, float bottom, pf::Vec2 size, float x = 0) {
+    pf::Element& e = parent.AddChild(std::move(name));
+    e.SetAnchors({0.5f, 0}, {0.5f, 0});
+    e.pivot = {0.5f, 0};
+    e.anchoredPosition = {x, bottom};
+    e.size = size;
+    return e;
+}
+
+// "enlarge" that also brings the opacity back, so it undoes "not-visible" as well as "shrink".
+pf::AnimationState EnlargeShown() {
+    pf::AnimationState s = pf::motion::Enlarge();
+    s.Opacity(1, 1);
+    return s;
+}
+
+void DefinePopStates(pf::Element& e) {
+    e.DefineState("enlarge", EnlargeShown());
+    e.DefineState("shrink", pf::motion::Shrink());
+    e.DefineState("not-visible", pf::motion::NotVisible());
+}
+
+void DefineFadeStates(pf::Element& e) {
+    e.DefineState("fade-in", pf::motion::FadeIn());
+    e.DefineState("fade-out", pf::motion::FadeOut());
+}
+
+// Keeps a scroll view's content as tall as the text it holds (at least the viewport), so long questions
+// scroll and short ones sit in the middle.
+class FitContentToText : public pf::Component {
+public:
+    pf::Element* Viewport = nullptr;
+    pf::Element* Content = nullptr;
+    pf::Text* Label = nullptr;
+
+    void Update(float) override {
+        if (!Viewport || !Content || !Label) return;
+        const float height = std::max(Viewport->CachedRectSize().y, Label->PreferredSize().y + 16);
+        Content->size.y = height;
+    }
+};
+
+// Scales a picture shown at its native size down to fit a box.
+class FitPicture : public pf::Component {
+public:
+    pf::Vec2 box{300, 300};
+
+    void Update(float) override {
+        pf::Element& e = GetElement();
+        if (e.size.x <= 0 || e.size.y <= 0) return;
+        const float s = std::min({1.f, box.x / e.size.x, box.y / e.size.y});
+        e.scale = {s, s};
+    }
+};
+
+struct QuestionPanel {
+    pf::Element* scrollView = nullptr;
+    pf::Text* text = nullptr;
+};
+
+// A rounded panel holding a scrolling, wrapping question text; states "fade-in" and "fade-out".
+QuestionPanel AddQuestionPanel(pf::Element& stage, float bottom, float height, float fontSize = kBody) {
+    pf::Element& view = AddFromBottom(stage, "QuestionScrollView", bottom, {kWidth, height});
+    pf::Image& bg = view.AddImage();
+    bg.color = kPanel;
+    bg.cornerRadius = kCorner;
+    view.clipChildren = true;
+    pf::ScrollView& scroll = view.AddScrollView();
+    scroll.vertical = true;
+    scroll.horizontal = false;
+
+    pf::Element& content = view.AddChild("Content");
+    content.SetAnchors({0, 1}, {1, 1});
+    content.pivot = {0.5f, 1};
+    content.size = {0, height};
+    scroll.content = &content;
+
+    pf::Element& label = content.AddChild("QuestionText");
+    label.Stretch();
+    label.size = {-48, -24};  // inset
+    pf::Text& text = label.AddText();
+    text.fontSize = fontSize;
+    text.bold = true;
+    text.color = kTextMain;
+    text.wrap = true;
+
+    auto& fit = view.AddComponent<FitContentToText>();
+    fit.Viewport = &view;
+    fit.Content = &content;
+    fit.Label = &text;
+    DefineFadeStates(view);
+    return {&view, &text};
+}
+
+struct PicturePanel {
+    pf::Element* panel = nullptr;
+    pf::Element* image = nullptr;
+};
+
+PicturePanel AddPicturePanel(pf::Element& stage, float bottom, float side) {
+    pf::Element& panel = AddFromBottom(stage, "ImageQuestionPanel", bottom, {side + 24, side + 24});
+    pf::Image& frame = panel.AddImage();
+    frame.color = pf::Color::Rgb8(0xff, 0xff, 0xff, 0xf0);
+    frame.cornerRadius = kCorner;
+    frame.catchesTouches = false;
+    pf::Element& image = panel.AddChild("QuestionImage");
+    image.size = {side, side};
+    pf::Image& picture = image.AddImage();
+    picture.catchesTouches = false;
+    picture.preserveAspect = true;
+    image.AddComponent<FitPicture>().box = {side, side};
+    DefineFadeStates(panel);
+    return {&panel, &image};
+}
+
+pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild("Text")->GetText(); }
+
+// The hint button: caption and a price line ("FREE", icon hidden by the controllers).
+pf::Element& AddHintButton(pf::Element& stage, pf::Text*& priceText, pf::Element*& priceIcon) {
+    pf::Element& row = AddFromBottom(stage, "HintButtonRow", kContextRowY, kContextButtonSize, 10);
+    pf::Button& hint = AddButton(row, "HintButton", "HINT", {0, 0}, kContextButtonSize, kButtonSecondary);
+    pf::Element& e = hint.GetElement();
+    pf::Element& caption = *e.FindChild("Text");
+    caption.anchoredPosition = {0, 12};
+    caption.size = {kContextButtonSize.x, 44};
+    pf::Element& price = e.AddChild("Price");
+    price.anchoredPosition = {0, -22};
+    price.size = {kContextButtonSize.x, 30};
+    pf::Text& label = AddLabel(price, "PriceText", "FREE", {0, 0}, {120, 30}, kSmall, false, kTextSecondary);
+    pf::Image& icon = AddPicture(price, "PriceIcon", "ui/coin", {60, 0}, {26, 26});
+    icon.catchesTouches = false;
+    priceText = &label;
+    priceIcon = &icon.GetElement();
+    DefinePopStates(e);
+    e.DefineState("rotate-shake", pf::motion::RotateShake());
+    e.ApplyInstantly("not-visible");
+    return e;
+}
+
+pf::Element& AddSkipButton(pf::Element& stage) {
+    pf::Element& row = AddFromBottom(stage, "SkipButtonRow", kContextRowY, kContextButtonSize, 226);
+    pf::Button& skip = AddButton(row, "SkipButton", "SKIP", {0, 0}, kContextButtonSize, kButton);
+    pf::Element& e = skip.GetElement();
+    DefinePopStates(e);
+    e.ApplyInstantly("not-visible");
+    return e;
+}
+
+pf::Element& AddStage(pf::Element& area, const char* name) {
+    pf::Element& stage = area.AddChild(name);
+    stage.Stretch();
+    stage.Hide();
+    return stage;
+}
+
+// Pools keep their spare items under a hidden holder of the stage.
+SimpleObjectPool& AddPool(pf::Element& stage, const char* name, std::function<pf::Element&(pf::Element&)> make) {
+    pf::Element* holder = stage.FindChild("Pools");
+    if (!holder) {
+        holder = &stage.AddChild("Pools");
+        holder->Hide();
+    }
+    pf::Element& e = holder->AddChild(name);
+    auto& pool = e.AddComponent<SimpleObjectPool>();
+    pool.SetTemplate(std::move(make));
+    return pool;
+}
+
+// --- multiple choice
+
+pf::Element& BuildAnswerButton(pf::Element& parent, pf::Vec2 size, float fontSize) {
+    pf::Button& button = AddButton(parent, "AnswerButton", "", {0, 0}, size, AnswerColor(ABCDController::kButtonColor),
+                                   fontSize);
+    pf::Element& e = button.GetElement();
+    pf::Text& caption = CaptionOf(button);
+    caption.wrap = true;
+    caption.GetElement().size = {size.x - 32, size.y - 8};
+    auto& c = e.AddComponent<TextAnswerButton>();
+    c.ButtonText = &caption;
+    c.ButtonImage = &e.AddImage();
+    button.OnClick.AddListener(c, [&c] { c.HandleClick(); });
+    DefinePopStates(e);
+    e.ApplyInstantly("not-visible");
+    return e;
+}
+
+template <class T>
+T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameController& gc) {
+    pf::Element& stage = AddStage(area, name);
+    auto& c = stage.AddComponent<T>();
+    c.gameController = &gc;
+    // The correct answer blinks after a wrong one, so the player learns it.
+    c.showCorrectAnswer = true;
+
+    pf::Vec2 buttonSize;
+    float answersBottom = kAboveCharacter;
+    pf::Element* answers = nullptr;
+    if (image) {
+        buttonSize = {328, 100};
+        answers = &AddFromBottom(stage, "AnswerButtons", answersBottom, {kWidth, 216});
+        pf::Layout& grid = answers->AddLayout(pf::LayoutKind::Grid);
+        grid.cellSize = buttonSize;
+        grid.columns = 2;
+        grid.spacing = 16;
+        grid.alignment = {0.5f, 0.5f};
+    } else {
+        buttonSize = {600, 100};
+        answers = &AddFromBottom(stage, "AnswerButtons", answersBottom, {kWidth, 448});
+        pf::Layout& column = answers->AddLayout(pf::LayoutKind::Vertical);
+        column.spacing = 16;
+        column.alignment = {0.5f, 0.5f};
+    }
+    c.answerButtonParent = answers;
+    c.answerButtonObjectPool = &AddPool(stage, "AnswerButtonPool", [buttonSize](pf::Element& parent) -> pf::Element& {
+        return BuildAnswerButton(parent, buttonSize, kButtonText);
+    });
+
+    pf::Element& hint = AddHintButton(stage, c.HintButtonPriceText, c.HintButtonPriceIcon);
+    hint.GetButton()->OnClick.AddListener(c, [&c] { c.OnClickHint(); });
+    c.HintButton = &hint;
+    pf::Element& skip = AddSkipButton(stage);
+    skip.GetButton()->OnClick.AddListener(c, [&c] { c.Skip(); });
+    c.SkipButton = &skip;
+    return c;
+}
+
+void BuildTextAbcd(pf::Element& area, GameController& gc) {
+    auto& c = BuildAbcdStage<TextABCDController>(area, "TextABCD", false, gc);
+    QuestionPanel q = AddQuestionPanel(c.GetElement(), 664, 400);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    gc.TextABCD = &c.GetElement();
+}
+
+void BuildImageAbcd(pf::Element& area, GameController& gc) {
+    auto& c = BuildAbcdStage<ImageABCDController>(area, "ImageABCD", true, gc);
+    PicturePanel p = AddPicturePanel(c.GetElement(), 432, 330);
+    c.ImageQuestionPanel = p.panel;
+    c.QuestionImage = p.image;
+    QuestionPanel q = AddQuestionPanel(c.GetElement(), 806, 260);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    gc.ImageABCD = &c.GetElement();
+}
+
+// --- true or false
+
+pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, const char* name, const char* caption,
+                                pf::Color color, float x, bool value) {
+    pf::Element& row = AddFromBottom(stage, std::string(name) + "Row", kAboveCharacter, {300, 120}, x);
+    pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
+    pf::Element& e = b.GetElement();
+    auto& tf = e.AddComponent<TrueFalseButton>();
+    tf.SetAnswer(value);
+    tf.SetTextTFController(&c);
+    b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
+    DefinePopStates(e);
+    e.ApplyInstantly("not-visible");
+    return e;
+}
+
+void BuildTextTrueFalse(pf::Element& area, GameController& gc) {
+    pf::Element& stage = AddStage(area, "TextTrueFalse");
+    auto& c = stage.AddComponent<TextTrueFalseController>();
+    c.gameController = &gc;
+    pf::Image& badge = AddPicture(stage, "CategoryImage", "ui/logo", {0, 0}, {110, 110});
+    badge.catchesTouches = false;
+    pf::Element& badgeElement = badge.GetElement();
+    badgeElement.SetAnchors({0.5f, 0}, {0.5f, 0});
+    badgeElement.pivot = {0.5f, 0};
+    badgeElement.anchoredPosition = {0, 900};
+    c.CategoryImage = &badgeElement;
+    QuestionPanel q = AddQuestionPanel(stage, 360, 520, kHeading);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
+    c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
+    gc.TextTrueFalse = &stage;
+}
+
+void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
+    pf::Element& stage = AddStage(area, "ImageTrueFalse");
+    auto& c = stage.AddComponent<ImageTrueFalseController>();
+    c.gameController = &gc;
+    PicturePanel p = AddPicturePanel(stage, 360, 340);
+    c.ImageQuestionPanel = p.panel;
+    c.QuestionImage = p.image;
+    QuestionPanel q = AddQuestionPanel(stage, 744, 300);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
+    c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
+    gc.ImageTrueFalse = &stage;
+}
+
+// --- letter keyboard
+
+pf::Element& BuildAnswerSlot(pf::Element& parent) {
+    pf::Element& e = parent.AddChild("AnswerSlot");
+    // Positions are given from the top centre of the answer area.
+    e.SetAnchors({0.5f, 1}, {0.5f, 1});
+    e.pivot = {0.5f, 0};
+    e.size = {60, 60};
+    pf::Image& bg = e.AddImage();
+    bg.color = kSlotColor;
+    bg.cornerRadius = 10;
+    e.AddButton().dimWhenDisabled = false;
+    pf::Element& label = e.AddChild("Text");
+    label.Stretch();
+    pf::Text& text = label.AddText();
+    text.fontSize = 40;
+    text.bold = true;
+    text.wrap = false;
+    text.color = kSlotText;
+    auto& c = e.AddComponent<KeyboardAnswerButton>();
+    c.buttonText = &text;
+    e.GetButton()->OnClick.AddListener(c, [&c] { c.OnClick(); });
+
+    auto tintShown = [](pf::Color color) {
+        pf::AnimationState s = pf::motion::TintTo(color, 0.15f);
+        s.Opacity(1, 1);
+        s.Scale(1, 1);
+        return s;
+    };
+    e.DefineState("reset", tintShown(kSlotColor));
+    e.DefineState("mark-correct", tintShown(kGreen));
+    e.DefineState("mark-wrong", tintShown(kRed));
+    pf::AnimationState transparent(0);
+    transparent.Opacity(0, 0);
+    e.DefineState("transparent", transparent);
+    e.DefineState("go-transparent", pf::motion::FadeOut());
+    return e;
+}
+
+pf::Element& BuildLetterKey(pf::Element& parent) {
+    pf::Button& b = AddButton(parent, "LetterKey", "", {0, 0}, {80, 80}, kKeyColor, 40);
+    pf::Element& e = b.GetElement();
+    pf::Text& caption = CaptionOf(b);
+    caption.color = kSlotText;
+    caption.bold = true;
+    caption.wrap = false;
+    auto& c = e.AddComponent<KeyboardAvailableButton>();
+    c.buttonText = &caption;
+    b.OnClick.AddListener(c, [&c] { c.OnClick(); });
+    DefinePopStates(e);
+    e.ApplyInstantly("not-visible");
+    return e;
+}
+
+template <class T>
+T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, float answerBottom,
+                   float answerHeight) {
+    pf::Element& stage = AddStage(area, name);
+    auto& c = stage.AddComponent<T>();
+    c.gameController = &gc;
+
+    pf::Element& keyboardHolder = stage.AddChild("Keyboard");
+    keyboardHolder.Stretch();
+    auto& keyboard = keyboardHolder.AddComponent<AnswerKeyboardController>();
+    c.keyboardController = &keyboard;
+    keyboard.SetGuessController(&c);
+
+    pf::Element& answerBox = AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
+    pf::Element& answerParent = answerBox.AddChild("AnswerButtons");
+    answerParent.SetAnchors({0.5f, 1}, {0.5f, 1});
+    answerParent.pivot = {0.5f, 1};
+    answerParent.anchoredPosition = {0, 0};
+    keyboard.answerButtonParent = &answerParent;
+
+    pf::Element& keys = AddFromBottom(keyboardHolder, "AvailableButtons", kAboveCharacter, {kWidth, 332});
+    pf::Layout& grid = keys.AddLayout(pf::LayoutKind::Grid);
+    grid.cellSize = {80, 80};
+    grid.columns = 8;
+    grid.spacing = 4;
+    grid.alignment = {0.5f, 1};
+    keyboard.availableButtonParent = &keys;
+
+    keyboard.answerButtonObjectPool =
+        &AddPool(stage, "AnswerSlotPool", [](pf::Element& parent) -> pf::Element& { return BuildAnswerSlot(parent); });
+    keyboard.availableButtonObjectPool =
+        &AddPool(stage, "LetterKeyPool", [](pf::Element& parent) -> pf::Element& { return BuildLetterKey(parent); });
+
+    pf::Text* priceText = nullptr;
+    pf::Element* priceIcon = nullptr;
+    pf::Element& hint = AddHintButton(stage, priceText, priceIcon);
+    priceIcon->Hide();  // the keyboard hints are free
+    hint.GetButton()->OnClick.AddListener(c, [&c, &keyboard] {
+        keyboard.OnClickHint();
+        c.HintClicked();
+    });
+    c.HintButton = &hint;
+    pf::Element& skip = AddSkipButton(stage);
+    skip.GetButton()->OnClick.AddListener(keyboard, [&keyboard] { keyboard.OnClickSkip(); });
+    c.SkipButton = &skip;
+    return c;
+}
+
+void BuildTextGuess(pf::Element& area, GameController& gc) {
+    auto& c = BuildGuessStage<TextGuessController>(area, "TextGuess", gc, 548, 210);
+    QuestionPanel q = AddQuestionPanel(c.GetElement(), 774, 300);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    gc.TextGuess = &c.GetElement();
+}
+
+void BuildImageGuess(pf::Element& area, GameController& gc) {
+    auto& c = BuildGuessStage<ImageGuessController>(area, "ImageGuess", gc, 548, 140);
+    PicturePanel p = AddPicturePanel(c.GetElement(), 700, 250);
+    c.ImageQuestionPanel = p.panel;
+    c.QuestionImage = p.image;
+    QuestionPanel q = AddQuestionPanel(c.GetElement(), 990, 110, kBody - 4);
+    c.QuestionScrollView = q.scrollView;
+    c.QuestionText = q.text;
+    gc.ImageGuess = &c.GetElement();
+}
+
+// --- the two kinds that come with the mixed round: empty stages for now
+
+template <class T>
+pf::Element& BuildPlaceholderStage(pf::Element& area, const char* name, GameController& gc) {
+    pf::Element& stage = AddStage(area, name);
+    stage.AddComponent<T>().gameController = &gc;
+    return stage;
+}
+
+}  // namespace
+
+void BuildQuestionStages(pf::Scene& /*scene*/, pf::Element& questionArea, GameController& gameController) {
+    BuildTextAbcd(questionArea, gameController);
+    BuildImageAbcd(questionArea, gameController);
+    BuildTextTrueFalse(questionArea, gameController);
+    BuildImageTrueFalse(questionArea, gameController);
+    BuildTextGuess(questionArea, gameController);
+    BuildImageGuess(questionArea, gameController);
+    gameController.PickEarliest = &BuildPlaceholderStage<PickEarliestController>(questionArea, "PickEarliest", gameController);
+    gameController.ArrangeEvents =
+        &BuildPlaceholderStage<ArrangeEventsController>(questionArea, "ArrangeEvents", gameController);
+}
