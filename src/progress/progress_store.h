@@ -80,4 +80,5 @@ public:
 protected:
     const GameContent* content_ = nullptr;
     std::optional<std::string> notice_;
+    bool keepOffFile_ = false;  // an unreadable file that could not be moved aside stays untouched
 };

@@ -1,0 +1,12 @@
+#include "progress/game_data_store.h"
+
+GameDataStore::GameDataStore() : GameContent(), ProgressStore(static_cast<const GameContent*>(this)) {}
+
+bool GameDataStore::StartUp() {
+    CreateGameplayProperties();
+    if (!LoadCategories() || !LoadQuestions()) return false;
+    InitializeUserData();
+    LoadUserData();
+    SaveUserData();
+    return true;
+}

@@ -1,0 +1,790 @@
+// Reader of the [MS-NRBF] stream that holds the UserData record. It first reads every record into a table
+// of objects by id (so references may point forwards or backwards), then walks from the root and checks the
+// runtime type of everything it takes, so a file that only looks right never reaches the progress fields.
+#include <cstring>
+#include <limits>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "progress/user_data.h"
+
+namespace nrbf {
+
+std::string ReadError::ToString() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "offset 0x%zx: ", offset);
+    return buf + message;
+}
+
+namespace {
+
+enum Tag : uint8_t {
+    kHeader = 0,
+    kClassWithId = 1,
+    kSystemClassWithMembers = 2,
+    kClassWithMembers = 3,
+    kSystemClassWithMembersAndTypes = 4,
+    kClassWithMembersAndTypes = 5,
+    kBinaryObjectString = 6,
+    kBinaryArray = 7,
+    kMemberPrimitiveTyped = 8,
+    kMemberReference = 9,
+    kObjectNull = 10,
+    kMessageEnd = 11,
+    kBinaryLibrary = 12,
+    kObjectNullMultiple256 = 13,
+    kObjectNullMultiple = 14,
+    kArraySinglePrimitive = 15,
+    kArraySingleObject = 16,
+    kArraySingleString = 17,
+};
+
+enum BinaryType : uint8_t {
+    kPrimitive = 0,
+    kString = 1,
+    kObject = 2,
+    kSystemClass = 3,
+    kClass = 4,
+    kObjectArray = 5,
+    kStringArray = 6,
+    kPrimitiveArray = 7,
+};
+
+enum Prim : uint8_t {
+    kBoolean = 1,
+    kByte = 2,
+    kChar = 3,
+    kDecimal = 5,
+    kDouble = 6,
+    kInt16 = 7,
+    kInt32 = 8,
+    kInt64 = 9,
+    kSByte = 10,
+    kSingle = 11,
+    kTimeSpan = 12,
+    kDateTime = 13,
+    kUInt16 = 14,
+    kUInt32 = 15,
+    kUInt64 = 16,
+    kNullPrim = 17,
+    kStringPrim = 18,
+};
+
+struct Val {
+    enum Kind : uint8_t { Null, Primitive, Ref } kind = Null;
+    uint8_t prim = 0;
+    int64_t i = 0;  // integers and booleans
+    std::string s;  // Char, Decimal and String primitives
+    int32_t ref = 0;
+    std::size_t offset = 0;
+};
+
+struct MemberType {
+    uint8_t binaryType = 0;
+    uint8_t prim = 0;       // kPrimitive, kPrimitiveArray
+    std::string className;  // kSystemClass, kClass
+};
+
+struct ClassMeta {
+    std::string name;
+    std::vector<std::string> members;
+    std::vector<MemberType> types;  // empty for the *WithMembers records, whose values carry their own type
+};
+
+struct Obj {
+    enum Kind : uint8_t { Class, String, Array } kind = Class;
+    int32_t metaId = 0;  // Class
+    std::string str;     // String
+    std::vector<Val> values;  // Class members in stored order, or Array elements
+    std::size_t offset = 0;
+};
+
+// Replaces invalid UTF-8 with U+FFFD, as the .NET decoder does, so the text is always valid afterwards.
+std::string SanitizeUtf8(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0, n = in.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = len != 0 && i + len <= n;
+        unsigned cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(in[i + k]);
+            if ((cc & 0xc0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        if (ok) {
+            bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+            if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) ok = false;
+        }
+        if (ok) {
+            out.append(in.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : b_(bytes) {}
+
+    bool Read(UserData& out, ReadError& err) {
+        if (!ReadAll() || !Interpret(out)) {
+            err = err_;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // ---- primitives of the stream
+    bool Fail(std::size_t offset, std::string message) {
+        if (err_.message.empty()) err_ = ReadError{offset, std::move(message)};
+        return false;
+    }
+    bool Need(std::size_t n) {
+        if (b_.size() - pos_ < n) return Fail(pos_, "unexpected end of file");
+        return true;
+    }
+    bool U8(uint8_t& v) {
+        if (!Need(1)) return false;
+        v = static_cast<uint8_t>(b_[pos_++]);
+        return true;
+    }
+    bool I32(int32_t& v) {
+        if (!Need(4)) return false;
+        uint32_t u;
+        std::memcpy(&u, b_.data() + pos_, 4);  // little-endian host
+        v = static_cast<int32_t>(u);
+        pos_ += 4;
+        return true;
+    }
+    bool Skip(std::size_t n) {
+        if (!Need(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    bool Lps(std::string& out) {
+        std::size_t at = pos_;
+        uint32_t len = 0;
+        for (int i = 0;; ++i) {
+            uint8_t byte;
+            if (!U8(byte)) return false;
+            if (i == 4 && (byte & 0xf8)) return Fail(at, "string length out of range");
+            len |= static_cast<uint32_t>(byte & 0x7f) << (7 * i);
+            if (!(byte & 0x80)) break;
+            if (i == 4) return Fail(at, "string length out of range");
+        }
+        if (!Need(len)) return false;
+        out = SanitizeUtf8(b_.substr(pos_, len));
+        pos_ += len;
+        return true;
+    }
+    bool Count(int32_t& n, const char* what) {
+        std::size_t at = pos_;
+        if (!I32(n)) return false;
+        if (n < 0) return Fail(at, std::string("negative ") + what);
+        return true;
+    }
+
+    bool PrimitiveValue(uint8_t type, Val& v) {
+        v.kind = Val::Primitive;
+        v.prim = type;
+        v.offset = pos_;
+        auto fixed = [&](std::size_t size, bool isSigned) {
+            if (!Need(size)) return false;
+            uint64_t u = 0;
+            std::memcpy(&u, b_.data() + pos_, size);
+            if (isSigned && size < 8 && (u >> (size * 8 - 1)) & 1) u |= ~uint64_t{0} << (size * 8);
+            v.i = static_cast<int64_t>(u);
+            pos_ += size;
+            return true;
+        };
+        switch (type) {
+            case kBoolean:
+            case kByte:
+                return fixed(1, false);
+            case kSByte:
+                return fixed(1, true);
+            case kInt16:
+                return fixed(2, true);
+            case kUInt16:
+                return fixed(2, false);
+            case kInt32:
+                return fixed(4, true);
+            case kUInt32:
+            case kSingle:
+                return fixed(4, false);
+            case kInt64:
+            case kUInt64:
+            case kDouble:
+            case kTimeSpan:
+            case kDateTime:
+                return fixed(8, type == kInt64 || type == kTimeSpan);
+            case kChar: {
+                uint8_t lead;
+                if (!Need(1)) return false;
+                lead = static_cast<uint8_t>(b_[pos_]);
+                std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+                if (!Need(len)) return false;
+                v.s = SanitizeUtf8(b_.substr(pos_, len));
+                pos_ += len;
+                return true;
+            }
+            case kDecimal:
+            case kStringPrim:
+                return Lps(v.s);
+            case kNullPrim:
+                v.kind = Val::Null;
+                return true;
+            default:
+                return Fail(v.offset, "unknown primitive type " + std::to_string(type));
+        }
+    }
+
+    bool MemberTypes(ClassMeta& meta) {
+        std::size_t n = meta.members.size();
+        meta.types.resize(n);
+        for (auto& t : meta.types) {
+            std::size_t at = pos_;
+            if (!U8(t.binaryType)) return false;
+            if (t.binaryType > kPrimitiveArray) return Fail(at, "unknown member type");
+        }
+        for (auto& t : meta.types) {
+            switch (t.binaryType) {
+                case kPrimitive:
+                case kPrimitiveArray:
+                    if (!U8(t.prim)) return false;
+                    break;
+                case kSystemClass:
+                    if (!Lps(t.className)) return false;
+                    break;
+                case kClass: {
+                    int32_t lib;
+                    if (!Lps(t.className) || !I32(lib)) return false;
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
+    bool ClassInfo(int32_t& id, ClassMeta& meta) {
+        int32_t count;
+        if (!I32(id) || !Lps(meta.name) || !Count(count, "member count")) return false;
+        if (static_cast<std::size_t>(count) > b_.size() - pos_) return Fail(pos_, "member count out of range");
+        meta.members.resize(static_cast<std::size_t>(count));
+        for (auto& m : meta.members)
+            if (!Lps(m)) return false;
+        return true;
+    }
+
+    bool Register(int32_t id, Obj obj) {
+        if (!objects_.emplace(id, std::move(obj)).second) return Fail(obj.offset, "object id used twice");
+        return true;
+    }
+
+    // A class record whose tag has been read; registers the object and returns its id.
+    bool ClassRecord(uint8_t tag, std::size_t at, int depth, int32_t& id) {
+        ClassMeta meta;
+        const ClassMeta* metaPtr = nullptr;
+        int32_t metaId = 0;
+        if (tag == kClassWithId) {
+            if (!I32(id) || !I32(metaId)) return false;
+            auto it = metas_.find(metaId);
+            if (it == metas_.end()) return Fail(at, "class record refers to unknown metadata");
+            metaPtr = &it->second;
+        } else {
+            if (!ClassInfo(id, meta)) return false;
+            if (tag == kSystemClassWithMembersAndTypes || tag == kClassWithMembersAndTypes) {
+                if (!MemberTypes(meta)) return false;
+            }
+            if (tag == kClassWithMembers || tag == kClassWithMembersAndTypes) {
+                int32_t lib;
+                if (!I32(lib)) return false;
+            }
+            metaId = id;
+            auto [it, fresh] = metas_.emplace(id, std::move(meta));
+            if (!fresh) return Fail(at, "object id used twice");
+            metaPtr = &it->second;
+        }
+        Obj obj;
+        obj.kind = Obj::Class;
+        obj.metaId = metaId;
+        obj.offset = at;
+        const std::size_t members = metaPtr->members.size();
+        const bool typed = !metaPtr->types.empty() || members == 0;
+        obj.values.resize(members);
+        for (std::size_t m = 0; m < members; ++m) {
+            // metas_ may rehash while nested records are read: look the metadata up again.
+            const ClassMeta& cm = metas_.at(metaId);
+            if (typed && cm.types[m].binaryType == kPrimitive) {
+                if (!PrimitiveValue(cm.types[m].prim, obj.values[m])) return false;
+            } else {
+                uint32_t nulls = 0;
+                if (!ValueRecord(depth + 1, obj.values[m], nulls, false)) return false;
+            }
+        }
+        return Register(id, std::move(obj));
+    }
+
+    bool ArrayElements(uint8_t elemType, uint8_t prim, std::size_t length, int depth, Obj& obj) {
+        // Every element takes at least one byte except null runs; bound the total so a tiny file cannot ask
+        // for gigabytes.
+        budget_ += length;
+        if (budget_ > 8 * b_.size() + 4096) return Fail(obj.offset, "array too long");
+        obj.values.resize(length);
+        for (std::size_t i = 0; i < length;) {
+            if (elemType == kPrimitive) {
+                if (!PrimitiveValue(prim, obj.values[i])) return false;
+                ++i;
+                continue;
+            }
+            uint32_t nulls = 0;
+            std::size_t at = pos_;
+            if (!ValueRecord(depth + 1, obj.values[i], nulls, true)) return false;
+            if (nulls == 0) {
+                ++i;
+            } else {
+                if (nulls > length - i) return Fail(at, "null run past the end of the array");
+                for (uint32_t k = 0; k < nulls; ++k) obj.values[i + k].offset = at;
+                i += nulls;
+            }
+        }
+        return true;
+    }
+
+    bool ArrayRecord(uint8_t tag, std::size_t at, int depth, int32_t& id) {
+        Obj obj;
+        obj.kind = Obj::Array;
+        obj.offset = at;
+        int32_t length = 0;
+        if (tag == kBinaryArray) {
+            uint8_t arrayType;
+            int32_t rank;
+            if (!I32(id) || !U8(arrayType) || !Count(rank, "array rank")) return false;
+            if (arrayType > 5 || rank == 0 || rank > 32) return Fail(at, "unsupported array shape");
+            int64_t total = 1;
+            for (int32_t r = 0; r < rank; ++r) {
+                int32_t len;
+                if (!Count(len, "array length")) return false;
+                total *= len;
+                if (total > std::numeric_limits<int32_t>::max()) return Fail(at, "array too long");
+            }
+            if (arrayType >= 3 && !Skip(4 * static_cast<std::size_t>(rank))) return false;
+            MemberType t;
+            if (!U8(t.binaryType)) return false;
+            if (t.binaryType > kPrimitiveArray) return Fail(at, "unknown array element type");
+            if (t.binaryType == kPrimitive || t.binaryType == kPrimitiveArray) {
+                if (!U8(t.prim)) return false;
+            } else if (t.binaryType == kSystemClass) {
+                if (!Lps(t.className)) return false;
+            } else if (t.binaryType == kClass) {
+                int32_t lib;
+                if (!Lps(t.className) || !I32(lib)) return false;
+            }
+            if (!ArrayElements(t.binaryType, t.prim, static_cast<std::size_t>(total), depth, obj)) return false;
+        } else if (tag == kArraySinglePrimitive) {
+            uint8_t prim;
+            if (!I32(id) || !Count(length, "array length") || !U8(prim)) return false;
+            if (!ArrayElements(kPrimitive, prim, static_cast<std::size_t>(length), depth, obj)) return false;
+        } else {
+            if (!I32(id) || !Count(length, "array length")) return false;
+            if (!ArrayElements(kObject, 0, static_cast<std::size_t>(length), depth, obj)) return false;
+        }
+        return Register(id, std::move(obj));
+    }
+
+    // Reads one record in a value position: a member value or an array element. Null runs are allowed only
+    // in arrays and are returned through `nulls`.
+    bool ValueRecord(int depth, Val& v, uint32_t& nulls, bool inArray) {
+        if (depth > 64) return Fail(pos_, "records nested too deeply");
+        for (;;) {
+            std::size_t at = pos_;
+            uint8_t tag;
+            if (!U8(tag)) return false;
+            v.offset = at;
+            switch (tag) {
+                case kBinaryLibrary: {
+                    int32_t id;
+                    std::string name;
+                    if (!I32(id) || !Lps(name)) return false;
+                    continue;  // a library record precedes the record that uses it
+                }
+                case kObjectNull:
+                    v.kind = Val::Null;
+                    return true;
+                case kObjectNullMultiple256:
+                case kObjectNullMultiple: {
+                    if (!inArray) return Fail(at, "null run outside an array");
+                    if (tag == kObjectNullMultiple256) {
+                        uint8_t n;
+                        if (!U8(n)) return false;
+                        nulls = n;
+                    } else {
+                        int32_t n;
+                        if (!Count(n, "null count")) return false;
+                        nulls = static_cast<uint32_t>(n);
+                    }
+                    if (nulls == 0) return Fail(at, "empty null run");
+                    v.kind = Val::Null;
+                    return true;
+                }
+                case kMemberReference:
+                    v.kind = Val::Ref;
+                    return I32(v.ref);
+                case kMemberPrimitiveTyped: {
+                    uint8_t prim;
+                    if (!U8(prim)) return false;
+                    if (!PrimitiveValue(prim, v)) return false;
+                    v.offset = at;
+                    return true;
+                }
+                case kBinaryObjectString: {
+                    Obj s;
+                    s.kind = Obj::String;
+                    s.offset = at;
+                    if (!I32(v.ref) || !Lps(s.str)) return false;
+                    v.kind = Val::Ref;
+                    return Register(v.ref, std::move(s));
+                }
+                case kClassWithId:
+                case kSystemClassWithMembers:
+                case kClassWithMembers:
+                case kSystemClassWithMembersAndTypes:
+                case kClassWithMembersAndTypes:
+                    v.kind = Val::Ref;
+                    return ClassRecord(tag, at, depth, v.ref);
+                case kBinaryArray:
+                case kArraySinglePrimitive:
+                case kArraySingleObject:
+                case kArraySingleString:
+                    v.kind = Val::Ref;
+                    return ArrayRecord(tag, at, depth, v.ref);
+                default:
+                    return Fail(at, "unexpected record type " + std::to_string(tag));
+            }
+        }
+    }
+
+    bool ReadAll() {
+        uint8_t tag;
+        if (!U8(tag)) return false;
+        if (tag != kHeader) return Fail(0, "not a serialization stream (no header record)");
+        int32_t headerId, major, minor;
+        if (!I32(rootId_) || !I32(headerId) || !I32(major) || !I32(minor)) return false;
+        if (major != 1 || minor != 0) return Fail(1, "unsupported format version");
+        for (;;) {
+            std::size_t at = pos_;
+            if (!U8(tag)) return false;
+            if (tag == kMessageEnd) break;
+            switch (tag) {
+                case kBinaryLibrary: {
+                    int32_t id;
+                    std::string name;
+                    if (!I32(id) || !Lps(name)) return false;
+                    break;
+                }
+                case kClassWithId:
+                case kSystemClassWithMembers:
+                case kClassWithMembers:
+                case kSystemClassWithMembersAndTypes:
+                case kClassWithMembersAndTypes: {
+                    int32_t id;
+                    if (!ClassRecord(tag, at, 0, id)) return false;
+                    break;
+                }
+                case kBinaryArray:
+                case kArraySinglePrimitive:
+                case kArraySingleObject:
+                case kArraySingleString: {
+                    int32_t id;
+                    if (!ArrayRecord(tag, at, 0, id)) return false;
+                    break;
+                }
+                case kBinaryObjectString: {
+                    Obj s;
+                    s.kind = Obj::String;
+                    s.offset = at;
+                    int32_t id;
+                    if (!I32(id) || !Lps(s.str)) return false;
+                    if (!Register(id, std::move(s))) return false;
+                    break;
+                }
+                default:
+                    return Fail(at, "unexpected record type " + std::to_string(tag));
+            }
+        }
+        if (pos_ != b_.size()) return Fail(pos_, "bytes after the end of the record");
+        return true;
+    }
+
+    // ---- interpretation
+    static std::string PlainMemberName(const std::string& name) {
+        // Auto-properties are stored as "<name>k__BackingField".
+        if (name.size() > 17 && name.front() == '<') {
+            auto close = name.find('>');
+            if (close != std::string::npos && name.compare(close, std::string::npos, ">k__BackingField") == 0)
+                return name.substr(1, close - 1);
+        }
+        return name;
+    }
+
+    // Drops assembly qualifiers: "List`1[[System.String, mscorlib, ...]]" -> "List`1[[System.String]]".
+    static std::string TypeShape(std::string_view name) {
+        std::string out;
+        int depth = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            char c = name[i];
+            if (c == '[') ++depth;
+            if (c == ']') --depth;
+            if (c == ',' && depth != 1) {
+                // An assembly qualifier runs to the bracket that closes the argument (or to the end).
+                while (i + 1 < name.size() && name[i + 1] != ']') ++i;
+                continue;
+            }
+            if (c == ' ' && depth == 1 && !out.empty() && out.back() == ',') continue;
+            out += c;
+        }
+        return out;
+    }
+
+    const Obj* Deref(const Val& v, const char* what) {
+        if (v.kind != Val::Ref) {
+            Fail(v.offset, std::string("expected a reference to ") + what);
+            return nullptr;
+        }
+        auto it = objects_.find(v.ref);
+        if (it == objects_.end()) {
+            Fail(v.offset, "reference to a missing object");
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    const Obj* ClassOf(const Val& v, std::string_view shape, const char* what) {
+        const Obj* o = Deref(v, what);
+        if (!o) return nullptr;
+        if (o->kind != Obj::Class || TypeShape(metas_.at(o->metaId).name) != shape) {
+            Fail(o->offset, std::string("expected ") + what);
+            return nullptr;
+        }
+        return o;
+    }
+
+    const Val* Member(const Obj& o, std::string_view name) {
+        const ClassMeta& meta = metas_.at(o.metaId);
+        for (std::size_t i = 0; i < meta.members.size(); ++i)
+            if (meta.members[i] == name) return &o.values[i];
+        return nullptr;
+    }
+
+    bool Text(const Val& v, UserData::Text& out) {
+        if (v.kind == Val::Null) {
+            out.reset();
+            return true;
+        }
+        if (v.kind == Val::Primitive && v.prim == kStringPrim) {
+            out = v.s;
+            return true;
+        }
+        const Obj* o = Deref(v, "a string");
+        if (!o) return false;
+        if (o->kind != Obj::String) return Fail(o->offset, "expected a string");
+        out = o->str;
+        return true;
+    }
+
+    bool Int32Of(const Val& v, int32_t& out, const char* what) {
+        if (v.kind == Val::Primitive && v.prim == kInt32) {
+            out = static_cast<int32_t>(v.i);
+            return true;
+        }
+        return Fail(v.offset, std::string("expected an integer for ") + what);
+    }
+
+    static constexpr std::string_view kListShape = "System.Collections.Generic.List`1[[System.String]]";
+    static constexpr std::string_view kPointsShape =
+        "System.Collections.Generic.Dictionary`2[[System.String],[System.Int32]]";
+    static constexpr std::string_view kListsShape =
+        "System.Collections.Generic.Dictionary`2[[System.String],[System.Collections.Generic.List`1[[System."
+        "String]]]]";
+
+    bool List(const Val& v, std::optional<UserData::TextList>& out) {
+        if (v.kind == Val::Null) {
+            out.reset();
+            return true;
+        }
+        const Obj* list = ClassOf(v, kListShape, "a List<string>");
+        if (!list) return false;
+        const Val* items = Member(*list, "_items");
+        const Val* size = Member(*list, "_size");
+        if (!items || !size) return Fail(list->offset, "list without _items or _size");
+        int32_t n = 0;
+        if (!Int32Of(*size, n, "_size")) return false;
+        if (n < 0) return Fail(size->offset, "negative list size");
+        UserData::TextList texts;
+        if (n > 0) {
+            const Obj* arr = Deref(*items, "the list's items");
+            if (!arr) return false;
+            if (arr->kind != Obj::Array) return Fail(arr->offset, "list items are not an array");
+            if (static_cast<std::size_t>(n) > arr->values.size())
+                return Fail(size->offset, "list size larger than its items array");
+            texts.resize(static_cast<std::size_t>(n));
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (!Text(arr->values[i], texts[i])) return false;
+        }
+        out = std::move(texts);
+        return true;
+    }
+
+    template <class V, class F>
+    bool Dictionary(const Val& v, std::string_view shape, const char* what,
+                    std::optional<UserData::Entries<V>>& out, F&& valueOf) {
+        if (v.kind == Val::Null) {
+            out.reset();
+            return true;
+        }
+        const Obj* dict = ClassOf(v, shape, what);
+        if (!dict) return false;
+        const Val* hashSize = Member(*dict, "HashSize");
+        if (!hashSize) return Fail(dict->offset, "dictionary without HashSize");
+        int32_t buckets = 0;
+        if (!Int32Of(*hashSize, buckets, "HashSize")) return false;
+        UserData::Entries<V> entries;
+        const Val* pairs = Member(*dict, "KeyValuePairs");
+        // No buckets means an empty map, whatever else is stored (that is how the runtime reads it).
+        if (buckets != 0 && pairs && pairs->kind != Val::Null) {
+            const Obj* arr = Deref(*pairs, "the key/value pairs");
+            if (!arr) return false;
+            if (arr->kind != Obj::Array) return Fail(arr->offset, "key/value pairs are not an array");
+            entries.reserve(arr->values.size());
+            for (const Val& e : arr->values) {
+                const Obj* kv = Deref(e, "a key/value pair");
+                if (!kv) return false;
+                if (kv->kind != Obj::Class ||
+                    TypeShape(metas_.at(kv->metaId).name).rfind("System.Collections.Generic.KeyValuePair`2", 0) != 0)
+                    return Fail(kv->offset, "expected a key/value pair");
+                const Val* key = Member(*kv, "key");
+                const Val* value = Member(*kv, "value");
+                if (!key || !value) return Fail(kv->offset, "key/value pair without key or value");
+                UserData::Text k;
+                if (!Text(*key, k)) return false;
+                if (!k) return Fail(key->offset, "null dictionary key");
+                if (!seenKeys_.insert(*k).second) return Fail(key->offset, "duplicate dictionary key");
+                V val{};
+                if (!valueOf(*value, val)) return false;
+                entries.emplace_back(std::move(*k), std::move(val));
+            }
+            seenKeys_.clear();
+        }
+        out = std::move(entries);
+        return true;
+    }
+
+    bool NullableInt(const Val& v, std::optional<int32_t>& out, const char* what) {
+        if (v.kind == Val::Null) {
+            out.reset();
+            return true;
+        }
+        if (v.kind == Val::Ref) {
+            // A boxed value written as a class record with its m_value field.
+            const Obj* o = Deref(v, what);
+            if (!o) return false;
+            if (o->kind == Obj::Class && TypeShape(metas_.at(o->metaId).name) == "System.Int32") {
+                const Val* inner = Member(*o, "m_value");
+                if (inner) {
+                    int32_t n;
+                    if (!Int32Of(*inner, n, what)) return false;
+                    out = n;
+                    return true;
+                }
+            }
+            return Fail(o->offset, std::string("expected an integer for ") + what);
+        }
+        int32_t n;
+        if (!Int32Of(v, n, what)) return false;
+        out = n;
+        return true;
+    }
+
+    bool NullableBool(const Val& v, std::optional<bool>& out) {
+        if (v.kind == Val::Null) {
+            out.reset();
+            return true;
+        }
+        if (v.kind == Val::Primitive && v.prim == kBoolean) {
+            out = v.i != 0;
+            return true;
+        }
+        return Fail(v.offset, "expected a boolean for firstOpen");
+    }
+
+    bool Interpret(UserData& out) {
+        auto it = objects_.find(rootId_);
+        if (it == objects_.end()) return Fail(1, "the root object is missing");
+        const Obj& root = it->second;
+        if (root.kind != Obj::Class) return Fail(root.offset, "the root is not a UserData record");
+        const ClassMeta& meta = metas_.at(root.metaId);
+        std::string_view name = meta.name;
+        if (auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
+        if (name != "UserData") return Fail(root.offset, "the root is a " + meta.name + ", not a UserData record");
+        UserData r;
+        auto listValue = [&](const Val& v, std::optional<UserData::TextList>& l) { return List(v, l); };
+        for (std::size_t i = 0; i < meta.members.size(); ++i) {
+            const std::string member = PlainMemberName(meta.members[i]);
+            const Val& v = root.values[i];
+            bool ok = true;
+            if (member == "categoryPoints") {
+                ok = Dictionary<int32_t>(v, kPointsShape, "a Dictionary<string,int>", r.categoryPoints,
+                                         [&](const Val& x, int32_t& n) { return Int32Of(x, n, "a point value"); });
+            } else if (member == "categoryRewards") {
+                ok = Dictionary<std::optional<UserData::TextList>>(
+                    v, kListsShape, "a Dictionary<string,List<string>>", r.categoryRewards, listValue);
+            } else if (member == "categoriesUnlocked") {
+                ok = List(v, r.categoriesUnlocked);
+            } else if (member == "categoryQuestionsAsked") {
+                ok = Dictionary<std::optional<UserData::TextList>>(
+                    v, kListsShape, "a Dictionary<string,List<string>>", r.categoryQuestionsAsked, listValue);
+            } else if (member == "credits") {
+                ok = NullableInt(v, r.credits, "credits");
+            } else if (member == "diamonds") {
+                ok = NullableInt(v, r.diamonds, "diamonds");
+            } else if (member == "showRatePopupCounter") {
+                ok = NullableInt(v, r.showRatePopupCounter, "showRatePopupCounter");
+            } else if (member == "firstOpen") {
+                ok = NullableBool(v, r.firstOpen);
+            }
+            // Members of a later version are ignored.
+            if (!ok) return false;
+        }
+        out = std::move(r);
+        return true;
+    }
+
+    std::string_view b_;
+    std::size_t pos_ = 0;
+    int32_t rootId_ = 0;
+    std::size_t budget_ = 0;
+    std::unordered_map<int32_t, Obj> objects_;
+    std::unordered_map<int32_t, ClassMeta> metas_;
+    std::unordered_set<std::string> seenKeys_;
+    ReadError err_;
+};
+
+}  // namespace
+
+bool ReadUserData(std::string_view bytes, UserData& out, ReadError& error) {
+    Reader reader(bytes);
+    return reader.Read(out, error);
+}
+
+}  // namespace nrbf

@@ -1,0 +1,192 @@
+#include "progress/progress_store.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "content/game_content.h"
+#include "platform/fs.h"
+
+ProgressStore::ProgressStore(const GameContent* content) : saveFolder(pf::fs::PrivateFolder()), content_(content) {}
+
+std::filesystem::path ProgressStore::UserDataPath() const { return saveFolder / std::string(kFileName); }
+
+void ProgressStore::InitializeUserData() {
+    firstOpen = true;
+    categoryPoints.clear();
+    categoryRewards.clear();
+    categoriesUnlocked.clear();
+    categoryQuestionsAsked.clear();
+    credits = kInitialCredits;
+    diamonds = 0;
+    showRatePopupCounter = 1;
+}
+
+namespace {
+
+std::string TimeStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+std::vector<std::string> Plain(const UserData::TextList& list) {
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    // A null slot has no meaning for ids or rewards; keep the place as an empty text.
+    for (const auto& s : list) out.push_back(s.value_or(std::string()));
+    return out;
+}
+
+}  // namespace
+
+void ProgressStore::ApplyUserData(const UserData& r) {
+    if (r.firstOpen) firstOpen = *r.firstOpen;
+    if (r.categoryPoints) {
+        categoryPoints.clear();
+        for (const auto& [k, v] : *r.categoryPoints) categoryPoints[k] = v;
+    }
+    auto lists = [](const auto& entries, std::map<std::string, std::vector<std::string>>& into) {
+        into.clear();
+        for (const auto& [k, v] : entries) into[k] = v ? Plain(*v) : std::vector<std::string>();
+    };
+    if (r.categoryRewards) lists(*r.categoryRewards, categoryRewards);
+    if (r.categoriesUnlocked) categoriesUnlocked = Plain(*r.categoriesUnlocked);
+    if (r.categoryQuestionsAsked) lists(*r.categoryQuestionsAsked, categoryQuestionsAsked);
+    if (r.credits) credits = *r.credits;
+    if (r.diamonds) diamonds = *r.diamonds;
+    if (r.showRatePopupCounter) showRatePopupCounter = *r.showRatePopupCounter;
+}
+
+void ProgressStore::LoadUserData() {
+    const auto path = UserDataPath();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::string bytes;
+        UserData record;
+        nrbf::ReadError err;
+        auto read = pf::fs::ReadFile(path, bytes);
+        if (read && nrbf::ReadUserData(bytes, record, err)) {
+            ApplyUserData(record);
+        } else {
+            // Never overwrite what we cannot read: keep it beside the new record for support to look at.
+            std::string why = read ? err.ToString() : read.error;
+            std::filesystem::path movedTo;
+            auto moved = pf::fs::MoveAside(path, ".unreadable-" + TimeStamp(), &movedTo);
+            notice_ = "Your saved progress could not be read, so the game starts afresh. The old file was kept as " +
+                      (moved ? movedTo.filename().string() : path.filename().string()) + ".";
+            if (onSaved) onSaved(false, "unreadable " + path.string() + ": " + why);
+            if (!moved) {
+                // It could not be moved either: leave it alone and do not save over it in this run.
+                keepOffFile_ = true;
+            }
+        }
+    }
+    if (categoryPoints.empty() && content_) {
+        for (const auto& c : content_->categories) categoryPoints[c.id] = 0;
+    }
+    UpdateTopBar();
+}
+
+UserData ProgressStore::ToUserData() const {
+    UserData r;
+    auto& points = r.categoryPoints.emplace();
+    points.reserve(categoryPoints.size());
+    for (const auto& [k, v] : categoryPoints) points.emplace_back(k, v);
+    auto lists = [](const std::map<std::string, std::vector<std::string>>& from) {
+        UserData::Entries<std::optional<UserData::TextList>> out;
+        out.reserve(from.size());
+        for (const auto& [k, v] : from) out.emplace_back(k, UserData::TextList(v.begin(), v.end()));
+        return out;
+    };
+    r.categoryRewards = lists(categoryRewards);
+    r.categoriesUnlocked = UserData::TextList(categoriesUnlocked.begin(), categoriesUnlocked.end());
+    r.categoryQuestionsAsked = lists(categoryQuestionsAsked);
+    r.credits = credits.Get();
+    r.diamonds = diamonds.Get();
+    r.showRatePopupCounter = showRatePopupCounter.Get();
+    r.firstOpen = false;
+    return r;
+}
+
+std::string ProgressStore::SerializeUserData() const { return nrbf::WriteUserData(ToUserData()); }
+
+bool ProgressStore::SaveUserData() {
+    bool ok = false;
+    std::string detail;
+    if (keepOffFile_) {
+        detail = "not saved: an unreadable progress file is in the way";
+    } else {
+        auto result = pf::fs::WriteFileAtomic(UserDataPath(), SerializeUserData());
+        ok = result.ok;
+        detail = ok ? UserDataPath().string() : result.error;
+    }
+    lastSaveFailed = !ok;
+    if (onSaved) onSaved(ok, detail);
+    UpdateTopBar();
+    return ok;
+}
+
+int32_t ProgressStore::GetCategoryPoints(const std::string& category) {
+    return categoryPoints.try_emplace(category, 0).first->second;
+}
+
+void ProgressStore::SetCategoryPoints(const std::string& category, int32_t points) {
+    auto it = categoryPoints.find(category);
+    if (it == categoryPoints.end() || it->second < points) {
+        categoryPoints[category] = points;
+        SaveUserData();
+    }
+}
+
+std::vector<std::string>& ProgressStore::GetCategoryRewards(const std::string& category) {
+    return categoryRewards.try_emplace(category).first->second;
+}
+
+void ProgressStore::SetCategoryRewards(const std::string& category, std::vector<std::string> rewards) {
+    categoryRewards[category] = std::move(rewards);
+}
+
+bool ProgressStore::IsCategoryForceUnlocked(const std::string& categoryId) const {
+    for (const auto& id : categoriesUnlocked)
+        if (id == categoryId) return true;
+    return false;
+}
+
+bool ProgressStore::IsCategoryCompleted(const std::string& categoryId) {
+    return GetCategoryPoints(categoryId) > 7;
+}
+
+bool ProgressStore::IsCategoryUnlocked(const std::string& categoryId) {
+    if (IsCategoryForceUnlocked(categoryId)) return true;
+    const Category* category = content_ ? content_->GetCategory(categoryId) : nullptr;
+    if (!category) return true;  // callers pass ids from the content; an unknown id has nothing locking it
+    for (const auto& id : category->unlockedBy) {
+        if (id.empty()) continue;
+        if (!IsCategoryCompleted(id)) return false;
+    }
+    return true;
+}
+
+void ProgressStore::ForceUnlockCategory(const std::string& category) {
+    if (!IsCategoryUnlocked(category)) categoriesUnlocked.push_back(category);
+    SaveUserData();
+}
+
+int64_t ProgressStore::GetProgressOverall() const {
+    int64_t sum = 0;
+    for (const auto& [k, v] : categoryPoints) sum += v;
+    return sum;
+}
+
+void ProgressStore::UpdateTopBar() {
+    if (onUpdateTopBar) onUpdateTopBar();
+}
+
+std::optional<std::string> ProgressStore::TakeNotice() {
+    auto n = std::move(notice_);
+    notice_.reset();
+    return n;
+}

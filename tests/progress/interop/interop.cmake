@@ -1,0 +1,52 @@
+# Runs both directions of the progress-file interop test (see QuizPeer.cs):
+#   our writer -> Mono reads every member intact; Mono's writer -> we read every member intact.
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${MCS} -nologo -out:${WORK}/QuizPeer.exe ${SRC}/QuizPeer.cs RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mcs failed")
+endif()
+
+set(failures 0)
+function(check_equal what expected actual)
+  if(NOT expected STREQUAL actual)
+    message(SEND_ERROR "${what}: differs\n--- expected\n${expected}\n--- actual\n${actual}")
+  endif()
+endfunction()
+
+# Our files, read by Mono.
+file(GLOB records ${SRC}/record-*.json)
+foreach(json ${records})
+  get_filename_component(name ${json} NAME_WE)
+  file(READ ${json} expected)
+  execute_process(COMMAND ${QUIZCTL} progress write ${json} ${WORK}/${name}.dat RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${name}: quizctl progress write failed")
+    continue()
+  endif()
+  execute_process(COMMAND ${MONO} ${WORK}/QuizPeer.exe read ${WORK}/${name}.dat
+                  OUTPUT_VARIABLE mono_out ERROR_VARIABLE mono_err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${name}: Mono cannot read our file: ${mono_err}")
+    continue()
+  endif()
+  check_equal("${name}: Mono's reading of our file" "${expected}" "${mono_out}")
+  execute_process(COMMAND ${QUIZCTL} progress show ${WORK}/${name}.dat OUTPUT_VARIABLE ours RESULT_VARIABLE rc)
+  check_equal("${name}: our reading of our file" "${expected}" "${ours}")
+endforeach()
+
+# Mono's files, read by us.
+foreach(case fresh shared nulls)
+  execute_process(COMMAND ${MONO} ${WORK}/QuizPeer.exe write ${WORK}/mono-${case}.dat ${case} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${case}: Mono could not write")
+    continue()
+  endif()
+  execute_process(COMMAND ${MONO} ${WORK}/QuizPeer.exe dump-case ${case} OUTPUT_VARIABLE expected)
+  execute_process(COMMAND ${QUIZCTL} progress show ${WORK}/mono-${case}.dat
+                  OUTPUT_VARIABLE ours ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "${case}: we cannot read Mono's file: ${err}")
+    continue()
+  endif()
+  check_equal("${case}: our reading of Mono's file" "${expected}" "${ours}")
+endforeach()

@@ -1,0 +1,87 @@
+// quizctl: the tool for content authors and support.
+//   quizctl content check DIR           every problem of a content pack, one "file:line:col: message" a line
+//   quizctl progress show FILE          a progress file as JSON, exactly as stored
+//   quizctl progress write JSON FILE    a progress file from that JSON ("-" reads standard input)
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "content/content_check.h"
+#include "platform/fs.h"
+#include "progress/user_data.h"
+#include "progress/user_data_json.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: quizctl content check DIR\n"
+                 "       quizctl progress show FILE\n"
+                 "       quizctl progress write JSON FILE   (JSON may be - for standard input)\n";
+    return 2;
+}
+
+int ContentCheckCommand(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << dir << ": not a folder\n";
+        return 2;
+    }
+    ContentCheck check = CheckContent(dir);
+    if (check.loadError) {
+        std::cout << check.loadError->ToString() << "\n";
+        return 2;
+    }
+    for (const auto& p : check.problems) std::cout << p.ToString() << "\n";
+    return check.problems.empty() ? 0 : 1;
+}
+
+int ProgressShow(const std::string& file) {
+    std::string bytes;
+    if (auto r = pf::fs::ReadFile(file, bytes); !r) {
+        std::cerr << r.error << "\n";
+        return 1;
+    }
+    UserData record;
+    nrbf::ReadError err;
+    if (!nrbf::ReadUserData(bytes, record, err)) {
+        std::cerr << file << ": not a UserData record: " << err.ToString() << "\n";
+        return 1;
+    }
+    std::cout << UserDataToJson(record);
+    return 0;
+}
+
+int ProgressWrite(const std::string& jsonFile, const std::string& file) {
+    std::string json;
+    if (jsonFile == "-") {
+        json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else if (auto r = pf::fs::ReadFile(jsonFile, json); !r) {
+        std::cerr << r.error << "\n";
+        return 1;
+    }
+    UserData record;
+    std::string error;
+    if (!UserDataFromJson(json, record, error)) {
+        std::cerr << jsonFile << ":" << error << "\n";
+        return 1;
+    }
+    if (auto r = pf::fs::WriteFileAtomic(file, nrbf::WriteUserData(record)); !r) {
+        std::cerr << r.error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc == 4 && std::string(argv[1]) == "content" && std::string(argv[2]) == "check")
+        return ContentCheckCommand(argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "show")
+        return ProgressShow(argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "write")
+        return ProgressWrite(argv[3], argv[4]);
+    return Usage();
+}
