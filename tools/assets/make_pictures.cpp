@@ -13,6 +13,10 @@
 
 #include "raster.h"
 
+#ifdef QUIZ_PICTURES_TEXT
+#include <SDL_ttf.h>
+#endif
+
 using namespace art;
 
 namespace {
@@ -544,15 +548,57 @@ void QuestionMark(Canvas& c, double cx, double cy, double size, Color col) {
     c.Circle(cx, cy + size * 0.3, t * 0.7, col);
 }
 
+std::filesystem::path gFontFile;  // the pack's bold font, for pictures with words
+
+// Draws `text` centred on (cx, cy), as wide as `width` at most and `height` tall at most. Returns false when
+// the generator was built without SDL2_ttf or the font cannot be opened.
+bool Words(Canvas& c, const std::string& text, double cx, double cy, double width, double height, Color col) {
+#ifdef QUIZ_PICTURES_TEXT
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return false;
+    const int ss = c.Supersample();
+    int probe = 100, tw = 0, th = 0;
+    TTF_Font* font = TTF_OpenFont(gFontFile.c_str(), probe);
+    if (!font) return false;
+    TTF_SizeUTF8(font, text.c_str(), &tw, &th);
+    TTF_CloseFont(font);
+    int size = int(probe * std::min(width * ss / tw, height * ss / th));
+    font = TTF_OpenFont(gFontFile.c_str(), size);
+    if (!font) return false;
+    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(font);
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    std::vector<uint8_t> mask(size_t(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) mask[size_t(y) * s->w + x] = uint8_t(row[x] >> 24);
+    }
+    c.Mask(cx - s->w / 2.0 / ss, cy - s->h / 2.0 / ss, s->w, s->h, mask.data(), s->w, col);
+    SDL_FreeSurface(s);
+    return true;
+#else
+    (void)c, (void)text, (void)cx, (void)cy, (void)width, (void)height, (void)col;
+    return false;
+#endif
+}
+
 void Logo(Canvas& c) {
     c.Clear({0, 0, 0, 0});
     double w = c.Width(), h = c.Height();
     c.RoundRect(w * 0.02, h * 0.06, w * 0.96, h * 0.86, h * 0.2, Hex("#00000050"));
     c.RoundRect(w * 0.02, h * 0.02, w * 0.96, h * 0.86, h * 0.2, Hex("#EC4544"));
     c.RoundRect(w * 0.04, h * 0.06, w * 0.92, h * 0.78, h * 0.17, Hex("#ff6b5e"));
-    // A trail of dots leading to three question marks.
-    const char* cols[] = {"#ffffff", "#ffc93c", "#ffffff"};
-    for (int i = 0; i < 3; ++i) QuestionMark(c, w * (0.28 + i * 0.22), h * 0.47, h * 0.62, Hex(cols[i]));
+    // The title with a trail of dots leading to a question mark; without a font, three question marks.
+    if (Words(c, "QUIZ TRAIL", w * 0.43 + 5, h * 0.45 + 6, w * 0.66, h * 0.5, Hex("#00000040"))) {
+        Words(c, "QUIZ TRAIL", w * 0.43, h * 0.45, w * 0.66, h * 0.5, kWhite);
+        QuestionMark(c, w * 0.86, h * 0.45, h * 0.62, Hex("#ffc93c"));
+    } else {
+        const char* cols[] = {"#ffffff", "#ffc93c", "#ffffff"};
+        for (int i = 0; i < 3; ++i) QuestionMark(c, w * (0.28 + i * 0.22), h * 0.47, h * 0.62, Hex(cols[i]));
+    }
     for (int i = 0; i < 4; ++i) c.Circle(w * (0.07 + i * 0.035), h * 0.74, h * 0.025, Hex("#ffffffa0"));
 }
 
@@ -732,6 +778,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path out = argv[1];
+    gFontFile = out / "fonts" / "Quicksand-Bold.ttf";
     std::vector<std::string> names(argv + 2, argv + argc);
     // "--sheet FILE" as the first name also writes every picture, small, onto one PNG for a quick look.
     std::string sheetPath;
@@ -782,6 +829,9 @@ int main(int argc, char** argv) {
         image.format = PNG_FORMAT_RGBA;
         png_image_write_to_file(&image, sheetPath.c_str(), 0, sheet.data(), 0, nullptr);
     }
+#ifdef QUIZ_PICTURES_TEXT
+    if (TTF_WasInit()) TTF_Quit();
+#endif
     std::printf("make_pictures: %d pictures written under %s\n", written, out.c_str());
     return 0;
 }

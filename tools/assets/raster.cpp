@@ -61,6 +61,26 @@ void Canvas::Fill(double x0, double y0, double x1, double y1,
     }
 }
 
+void Canvas::Mask(double x, double y, int maskW, int maskH, const uint8_t* mask, int pitch, Color c) {
+    const int sw = width * ss, sh = height * ss;
+    const int ox = int(std::lround(x * ss)), oy = int(std::lround(y * ss));
+    for (int j = 0; j < maskH; ++j) {
+        int sy = oy + j;
+        if (sy < 0 || sy >= sh) continue;
+        for (int i = 0; i < maskW; ++i) {
+            int sx = ox + i;
+            if (sx < 0 || sx >= sw) continue;
+            float a = c.a * mask[size_t(j) * pitch + i] / 255.0f;
+            if (a <= 0) continue;
+            float* p = &px[(size_t(sy) * sw + sx) * 4];
+            p[0] = c.r * a + p[0] * (1 - a);
+            p[1] = c.g * a + p[1] * (1 - a);
+            p[2] = c.b * a + p[2] * (1 - a);
+            p[3] = a + p[3] * (1 - a);
+        }
+    }
+}
+
 void Canvas::Rect(double x, double y, double w, double h, Color c) {
     Fill(
         x, y, x + w, y + h,

@@ -45,6 +45,11 @@ public:
     void Fill(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
               Color c);
 
+    // Blends an 8-bit coverage mask given at sub-pixel resolution (Supersample() mask pixels per final
+    // pixel), its top-left corner at final-pixel position (x, y). Used for text rendered elsewhere.
+    void Mask(double x, double y, int maskW, int maskH, const uint8_t* mask, int pitch, Color c);
+    int Supersample() const { return ss; }
+
     // 8-bit RGBA of the final image (straight alpha).
     std::vector<uint8_t> Resolve() const;
 
