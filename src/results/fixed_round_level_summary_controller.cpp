@@ -1,0 +1,112 @@
+#include "results/fixed_round_level_summary_controller.h"
+
+#include "common/simple_object_pool.h"
+#include "platform/element.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "results/level_summary_question_controller.h"
+#include "results/results_common.h"
+#include "round/game_controller.h"
+#include "round/gameplay_fixed_round_controller.h"
+
+namespace {
+
+struct ModeTexts {
+    const char* mode;
+    const char* nextLevelText;
+    const char* nextButtonText;
+    bool menuShown;
+};
+constexpr ModeTexts kModes[] = {
+    {"LEVELS_UNLOCKED", "<color=#29ad00>New levels have been unlocked!</color>", "NEXT", false},
+    {"LEVELS_ALREADY_UNLOCKED", "Next levels are already unlocked.", "PLAY AGAIN", true},
+    {"LEVELS_TO_UNLOCK", "Score at least 8/10 points to unlock new levels.", "PLAY AGAIN", true},
+    {"LAST_LEVEL_COMPLETED", "This was the last level!", "PLAY AGAIN", true},
+    {"LAST_LEVEL_FAILED", "This was the last level!", "PLAY AGAIN", true},
+};
+
+}  // namespace
+
+void FixedRoundLevelSummaryController::Setup(int pointsScored, int pointsTotal,
+                                             const Category* /*fixedPointsCategory*/, std::string mode,
+                                             const std::vector<const Question*>& questionsAsked,
+                                             const std::vector<Answer>& playerAnswers) {
+    summaryMode = std::move(mode);
+    LevelScoreText->SetText("LEVEL SCORE: <color=#29ad00>" + std::to_string(pointsScored) + "</color> / " +
+                            std::to_string(pointsTotal));
+    NextButtonText->SetText("PLAY AGAIN");
+    MenuButton->Show();
+    for (const ModeTexts& m : kModes) {
+        if (summaryMode != m.mode) continue;
+        NextLevelText->SetText(m.nextLevelText);
+        NextButtonText->SetText(m.nextButtonText);
+        MenuButton->SetShown(m.menuShown);
+        break;
+    }
+
+    SetupLevelSummaryQuestions(questionsAsked, playerAnswers);
+
+    levelSummaryEvent = AnalyticsManager::Event(AnalyticsManager::EventType::LEVEL_SUMMARY);
+    const Category* level = GameplayFixedRoundController ? GameplayFixedRoundController->currentCategory : nullptr;
+    levelSummaryEvent.SetParameter("level", level ? level->id : std::string());
+    levelSummaryEvent.SetParameter("score", pointsScored);
+    levelSummaryEvent.SetParameter("learn_more", 0);
+    levelSummaryEvent.SetParameter("reveal_answer", 0);
+}
+
+void FixedRoundLevelSummaryController::ClearSummaryQuestions() {
+    for (pf::Element* row : levelSummaryQuestionObjects) LevelSummaryQuestionObjectPool->ReturnObject(row);
+    levelSummaryQuestionObjects.clear();
+}
+
+void FixedRoundLevelSummaryController::SetupLevelSummaryQuestions(
+    const std::vector<const Question*>& questionsAsked, const std::vector<Answer>& playerAnswers) {
+    ClearSummaryQuestions();
+    for (size_t i = 0; i < questionsAsked.size(); ++i) {
+        pf::Element* row = LevelSummaryQuestionObjectPool->GetObject();
+        row->SetParent(*LevelSummaryQuestionParent);
+        levelSummaryQuestionObjects.push_back(row);
+        // A round ended early has fewer records than questions only if a kind reported nothing; show such
+        // a row as unanswered rather than reading past the list.
+        const Answer* record = i < playerAnswers.size() ? &playerAnswers[i] : nullptr;
+        const Value playerAnswer = record ? record->properties.Get(content_keys::kPlayerAnswer) : Value();
+        const bool isCorrect = record && record->properties.Get(content_keys::kIsCorrect).Bool();
+        const Value correctAnswer = questionsAsked[i]->GetCorrectAnswerObject();
+        auto* controller = row->GetComponent<LevelSummaryQuestionController>();
+        controller->SetLevelSummaryController(this);
+        controller->SetShopController(ShopController);
+        controller->Setup(*questionsAsked[i], playerAnswer, correctAnswer, isCorrect);
+    }
+}
+
+void FixedRoundLevelSummaryController::LogClickedLearnMore() {
+    levelSummaryEvent.SetParameter("learn_more", levelSummaryEvent.GetIntParameter("learn_more") + 1);
+}
+
+void FixedRoundLevelSummaryController::LogClickedRevealAnswer() {
+    levelSummaryEvent.SetParameter("reveal_answer", levelSummaryEvent.GetIntParameter("reveal_answer") + 1);
+}
+
+void FixedRoundLevelSummaryController::OnClickNext() {
+    results::PlaySound("menu-click");
+    GameDataManager& data = *GameDataManager::Instance;
+    levelSummaryEvent.SetParameter("credits", int32_t(data.credits));
+    levelSummaryEvent.SetParameter("diamonds", int32_t(data.diamonds));
+    AnalyticsManager::Log(levelSummaryEvent);
+
+    const Value unlocked = data.getProperty(gameplay_keys::kGameCategoriesUnlocked);
+    if (unlocked.IsNone()) {
+        GameplayFixedRoundController->SetupLayout();
+        GameplayFixedRoundController->SetupQuestionSet();
+        GameplayFixedRoundController->NextQuestion();
+    } else if (summaryMode == "LEVELS_UNLOCKED") {
+        GameplayFixedRoundController->NewUnlocked();
+    } else {
+        GameController->GoToMenu();
+    }
+}
+
+void FixedRoundLevelSummaryController::OnClickMenu() {
+    results::PlaySound("menu-click");
+    GameController->GoToMenu();
+}

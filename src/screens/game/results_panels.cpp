@@ -1,0 +1,322 @@
+#include "screens/game/results_panels.h"
+
+#include <array>
+#include <string>
+
+#include "common/simple_object_pool.h"
+#include "platform/animation.h"
+#include "platform/element.h"
+#include "platform/scene.h"
+#include "results/fixed_round_answer_result_controller.h"
+#include "results/fixed_round_level_result_controller.h"
+#include "results/fixed_round_level_summary_controller.h"
+#include "results/fixed_round_new_unlocked_panel_controller.h"
+#include "results/level_summary_question_controller.h"
+#include "round/game_controller.h"
+#include "round/gameplay_fixed_round_controller.h"
+#include "screens/ui/ui_kit.h"
+#include "services/shop_controller.h"
+
+using namespace ui_kit;
+
+namespace {
+
+// Cards keep clear of the top bar (110 high) and of the character in the bottom-left corner.
+constexpr float kCardWidth = 640;
+
+// The panels can be hidden with "not-visible" (scale 0), so their entry restores the scale as well.
+pf::AnimationState PanelFadeIn() {
+    pf::AnimationState s(0.3f);
+    s.Opacity(0, 1, pf::Ease::OutQuad);
+    s.Scale({{0, {1, 1}}, {1, {1, 1}}});
+    return s;
+}
+
+pf::Element& AddPanelRoot(pf::Element& root, const char* name) {
+    pf::Element& panel = AddFullScreen(root, name);
+    // Takes every touch over the screen so nothing under the panel reacts; invisible itself.
+    pf::Image& blocker = panel.AddImage();
+    blocker.color = pf::Color::Clear();
+    blocker.catchesTouches = true;
+    DefineHouseStates(panel);
+    panel.DefineState("fade-in", PanelFadeIn());
+    panel.Hide();
+    return panel;
+}
+
+void DefinePressStates(pf::Element& button) { DefineHouseStates(button); }
+
+// A small price tag (coin and amount) at the right end of a button.
+pf::Element& AddPriceMark(pf::Element& button, const char* name, const std::string& amount) {
+    const pf::Vec2 size = button.size;
+    pf::Element& mark = AddBox(button, name, {size.x / 2 - 70, 0}, {110, 56});
+    AddPicture(mark, "Coin", "coin", {-28, 0}, {40, 40}).catchesTouches = false;
+    pf::Text& label = AddLabel(mark, "Amount", amount, {22, 0}, {60, 44}, kSmall, true);
+    label.hAlign = pf::HAlign::Left;
+    return mark;
+}
+
+pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild("Text")->GetText(); }
+
+// --- answer result
+
+pf::Element& BuildAnswerResult(pf::Element& root) {
+    pf::Element& panel = AddPanelRoot(root, "AnswerResult");
+    auto& c = panel.AddComponent<FixedRoundAnswerResultController>();
+    pf::Element& card = AddPanel(panel, "Card", {0, 75}, {kCardWidth, 800});
+
+    c.QuestionIndexText = &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 350}, {600, 50}, kBody, false,
+                                    kTextSecondary);
+    c.ResultText = &AddLabel(card, "ResultText", "CORRECT!", {0, 275}, {600, 80}, kTitle, true);
+    c.SeparatorPanel = &AddPanel(card, "SeparatorPanel", {0, 215}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
+    c.NoLivesPanel = &AddPanel(card, "NoLivesPanel", {0, 200}, {560, 72}, kRed.WithAlpha(0.3f), 16);
+    AddPicture(*c.NoLivesPanel, "Life", "life", {-230, 0}, {48, 48}).catchesTouches = false;
+    AddLabel(*c.NoLivesPanel, "Text", "No lives left!", {30, 0}, {440, 56}, 28, true);
+    c.NoLivesPanel->Hide();
+
+    // Hidden buttons leave no gap: the column lays out the shown ones from the top.
+    pf::Element& buttons = AddBox(card, "Buttons", {0, -115}, {520, 440});
+    pf::Layout& column = buttons.AddLayout(pf::LayoutKind::Vertical);
+    column.spacing = 20;
+    column.alignment = {0.5f, 0};
+
+    pf::Button& next = AddButton(buttons, "NextButton", "NEXT QUESTION", {}, {520, 88});
+    c.NextButtonText = &CaptionOf(next);
+    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+
+    pf::Button& retry = AddButton(buttons, "RetryButton", "RETRY", {}, {520, 88}, kButtonSecondary);
+    c.RetryButton = &retry.GetElement();
+    c.RetryCoinsPrice = &AddPriceMark(*c.RetryButton, "RetryCoinsPrice",
+                                      std::to_string(FixedRoundAnswerResultController::kRetryPrice));
+    retry.OnClick.AddListener(c, [&c] { c.OnClickRetry(); });
+
+    pf::Button& reveal = AddButton(buttons, "RevealAnswerButton", "REVEAL ANSWER", {}, {520, 88}, kButtonSecondary);
+    c.RevealAnswerButton = &reveal.GetElement();
+    c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
+    c.RevealAnswerPrice->Hide();  // both helps are free
+    reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+
+    pf::Button& learn = AddButton(buttons, "LearnMoreButton", "LEARN MORE", {}, {520, 88}, kButtonSecondary);
+    c.LearnMorePrice = &AddPriceMark(learn.GetElement(), "LearnMorePrice", "0");
+    c.LearnMorePrice->Hide();
+    learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
+    for (pf::Element* b : buttons.Children()) DefinePressStates(*b);
+    return panel;
+}
+
+// --- level result
+
+struct StarSpec {
+    const char* panel;
+    const char* claim;
+    const char* reward;
+    const char* threshold;
+    const char* amount;
+    float x;
+};
+constexpr std::array<StarSpec, 3> kStarSpecs{{
+    {"OneStarPanel", "OneStarClaimButton", "1s", "8 / 10", "+5", -210},
+    {"TwoStarsPanel", "TwoStarsClaimButton", "2s", "9 / 10", "+10", 0},
+    {"ThreeStarsPanel", "ThreeStarsClaimButton", "3s", "10 / 10", "+15", 210},
+}};
+
+constexpr pf::Color kStarLocked{0.42f, 0.40f, 0.50f, 1};
+constexpr pf::Color kStarClaimed{1, 0.93f, 0.78f, 1};
+
+void DefineStarStates(pf::Element& star) {
+    star.DefineState("set-locked", pf::AnimationState(0)
+                                       .Tint(kStarLocked, kStarLocked)
+                                       .Opacity(0.5f, 0.5f)
+                                       .Scale(1, 1));
+    star.DefineState("set-unlocked", pf::AnimationState(0)
+                                         .Tint(pf::Color::White(), pf::Color::White())
+                                         .Opacity(1, 1)
+                                         .Scale(1, 1));
+    star.DefineState("set-claimed",
+                     pf::AnimationState(0).Tint(kStarClaimed, kStarClaimed).Opacity(0.85f, 0.85f).Scale(1, 1));
+    pf::AnimationState unlock(0.5f);
+    unlock.Scale({{0, {0.6f, 0.6f}}, {0.6f, {1.25f, 1.25f}}, {1, {1, 1}}}, pf::Ease::OutQuad);
+    unlock.Opacity(0.5f, 1);
+    unlock.Tint(kStarLocked, pf::Color::White());
+    star.DefineState("unlock", std::move(unlock));
+}
+
+pf::Element& BuildLevelResult(pf::Element& root) {
+    pf::Element& panel = AddPanelRoot(root, "LevelResult");
+    auto& c = panel.AddComponent<FixedRoundLevelResultController>();
+    pf::Element& card = AddPanel(panel, "Card", {0, 90}, {kCardWidth, 860});
+
+    AddLabel(card, "Title", "ROUND OVER", {0, 375}, {600, 60}, kHeading, true, kTextSecondary);
+    c.ScoreText = &AddLabel(card, "ScoreText", "SCORE: 0 / 10", {0, 305}, {600, 56}, kHeading, true);
+    c.BestScoreText = &AddLabel(card, "BestScoreText", "YOUR BEST SCORE: 0 / 10", {0, 250}, {600, 44}, 28,
+                                false, kTextSecondary);
+
+    const std::array<pf::Element**, 3> panels{&c.OneStarPanel, &c.TwoStarsPanel, &c.ThreeStarsPanel};
+    const std::array<pf::Button**, 3> claims{&c.OneStarClaimButton, &c.TwoStarsClaimButton,
+                                             &c.ThreeStarsClaimButton};
+    for (size_t i = 0; i < kStarSpecs.size(); ++i) {
+        const StarSpec& spec = kStarSpecs[i];
+        // The star picture is the panel itself, so its states tint the star; the rest hangs below it.
+        pf::Image& star = AddPicture(card, spec.panel, "star-earned", {spec.x, 100}, {140, 140});
+        star.catchesTouches = false;
+        pf::Element& starPanel = star.GetElement();
+        AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
+        pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
+        AddPicture(reward, "Coin", "coin", {-30, 0}, {36, 36}).catchesTouches = false;
+        AddLabel(reward, "Amount", spec.amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
+        pf::Button& claim = AddButton(starPanel, spec.claim, "CLAIM", {0, -165}, {180, 88}, kButton, 28);
+        const std::string entry = spec.reward;
+        claim.OnClick.AddListener(c, [&c, entry] { c.OnClickClaimReward(entry); });
+        DefinePressStates(claim.GetElement());
+        pf::Element& sparks = AddBox(starPanel, "Particles", {0, 0}, {10, 10});
+        sparks.AddParticleEffect();
+        DefineStarStates(starPanel);
+        *panels[i] = &starPanel;
+        *claims[i] = &claim;
+    }
+
+    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -215}, {520, 88});
+    c.NextButton = &next;
+    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    pf::Button& menu = AddButton(card, "MenuButton", "MENU", {0, -325}, {520, 88}, kButtonSecondary);
+    menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
+    DefinePressStates(next.GetElement());
+    DefinePressStates(menu.GetElement());
+    return panel;
+}
+
+// --- level summary
+
+constexpr pf::Vec2 kRowSize{620, 250};
+
+pf::Element& BuildSummaryRow(pf::Element& parent) {
+    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
+    row.GetImage()->catchesTouches = false;
+    auto& c = row.AddComponent<LevelSummaryQuestionController>();
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 110}, kSmall);
+    c.QuestionAnswerText->hAlign = pf::HAlign::Left;
+    c.QuestionAnswerText->vAlign = pf::VAlign::Top;
+    c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -22}, {580, 40}, kSmall);
+    c.CorrectAnswerText->hAlign = pf::HAlign::Left;
+    c.CorrectAnswerText->GetElement().Hide();
+
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -77}, {270, 80}, kButton, 26);
+    c.LearnMoreButton = &learn.GetElement();
+    c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
+    c.LearnMorePrice->Hide();
+    learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
+
+    pf::Button& reveal = AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -77}, {270, 80}, kButton, 26);
+    c.RevealAnswerButton = &reveal.GetElement();
+    c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
+    c.RevealAnswerPrice->Hide();
+    reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+    DefinePressStates(*c.LearnMoreButton);
+    DefinePressStates(*c.RevealAnswerButton);
+    return row;
+}
+
+pf::Element& BuildLevelSummary(pf::Element& root) {
+    pf::Element& panel = AddPanelRoot(root, "LevelSummary");
+    auto& c = panel.AddComponent<FixedRoundLevelSummaryController>();
+    pf::Element& card = AddPanel(panel, "Card", {0, 92}, {680, 845});
+
+    c.LevelScoreText = &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 382}, {640, 56}, kHeading,
+                                 true);
+    c.NextLevelText = &AddLabel(card, "NextLevelText", "", {0, 322}, {640, 56}, kSmall, false, kTextSecondary);
+
+    pf::Element& view = AddBox(card, "Questions", {0, -15}, {650, 600});
+    pf::ScrollView& scroll = view.AddScrollView();
+    view.clipChildren = true;
+    // The viewport itself takes the drag anywhere between the rows.
+    pf::Image& hitArea = view.AddImage();
+    hitArea.color = pf::Color::Clear();
+    hitArea.catchesTouches = true;
+    pf::Element& content = view.AddChild("Content");
+    content.SetAnchors({0, 1}, {1, 1});
+    content.pivot = {0.5f, 1};
+    content.size = {0, 600};
+    pf::Layout& list = content.AddLayout(pf::LayoutKind::Vertical);
+    list.spacing = 12;
+    list.paddingTop = 4;
+    list.paddingBottom = 4;
+    list.alignment = {0.5f, 0};
+    list.fitContent = true;
+    scroll.content = &content;
+    scroll.vertical = true;
+    scroll.horizontal = false;
+    c.LevelSummaryQuestionParent = &content;
+
+    auto& pool = view.AddComponent<SimpleObjectPool>();
+    pool.SetTemplate([](pf::Element& parent) -> pf::Element& { return BuildSummaryRow(parent); });
+    c.LevelSummaryQuestionObjectPool = &pool;
+
+    pf::Element& buttons = AddBox(card, "Buttons", {0, -370}, {640, 88});
+    pf::Layout& rowLayout = buttons.AddLayout(pf::LayoutKind::Horizontal);
+    rowLayout.spacing = 24;
+    rowLayout.alignment = {0.5f, 0.5f};
+    pf::Button& menu = AddButton(buttons, "MenuButton", "MENU", {}, {280, 88}, kButtonSecondary);
+    c.MenuButton = &menu.GetElement();
+    menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
+    pf::Button& next = AddButton(buttons, "NextButton", "PLAY AGAIN", {}, {280, 88});
+    c.NextButtonText = &CaptionOf(next);
+    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    DefinePressStates(menu.GetElement());
+    DefinePressStates(next.GetElement());
+    return panel;
+}
+
+// --- new levels
+
+pf::Element& BuildNewUnlocked(pf::Element& root) {
+    pf::Element& panel = AddPanelRoot(root, "NewUnlockedPanel");
+    auto& c = panel.AddComponent<FixedRoundNewUnlockedPanelController>();
+    pf::Element& card = AddPanel(panel, "Card", {0, 75}, {kCardWidth, 800});
+
+    AddLabel(card, "Title", "NEW LEVELS UNLOCKED!", {0, 335}, {600, 60}, kHeading, true);
+    pf::Image& icon = AddPicture(card, "NextLevelIconImage", "level-unlocked", {0, 170}, {200, 200});
+    icon.catchesTouches = false;
+    c.NextLevelIconImage = &icon;
+    c.NextLevelNameText = &AddLabel(card, "NextLevelNameText", "", {0, -75}, {600, 240}, kBody, true);
+    c.NextLevelNameText->lineSpacing = 1.2f;
+
+    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -310}, {520, 88});
+    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    DefinePressStates(next.GetElement());
+    return panel;
+}
+
+}  // namespace
+
+ResultPanels BuildResultPanels(pf::Scene& /*scene*/, pf::Element& root) {
+    ResultPanels panels;
+    panels.AnswerResult = &BuildAnswerResult(root);
+    panels.LevelResult = &BuildLevelResult(root);
+    panels.LevelSummary = &BuildLevelSummary(root);
+    panels.NewUnlockedPanel = &BuildNewUnlocked(root);
+    return panels;
+}
+
+void WireResultPanels(pf::Scene& scene, const ResultPanels& panels) {
+    auto* game = scene.Find<GameController>();
+    auto* round = scene.Find<GameplayFixedRoundController>();
+    auto* shop = scene.Find<ShopController>();
+    if (auto* c = panels.AnswerResult->GetComponent<FixedRoundAnswerResultController>()) {
+        c->GameController = game;
+        c->GameplayFixedRoundController = round;
+        c->ShopController = shop;
+    }
+    if (auto* c = panels.LevelResult->GetComponent<FixedRoundLevelResultController>()) {
+        c->GameController = game;
+        c->GameplayFixedRoundController = round;
+    }
+    if (auto* c = panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>()) {
+        c->GameController = game;
+        c->GameplayFixedRoundController = round;
+        c->ShopController = shop;
+    }
+    if (auto* c = panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()) {
+        c->GameController = game;
+        c->GameplayFixedRoundController = round;
+    }
+}
