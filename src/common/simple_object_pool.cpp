@@ -5,12 +5,17 @@
 
 pf::Element* SimpleObjectPool::GetObject() {
     pf::Element* item = nullptr;
+    // Items destroyed by their screen while parked here are skipped.
     while (!inactiveInstances.empty() && !item) {
-        Spare spare = inactiveInstances.front();
+        pf::Element* first = inactiveInstances.front();
         inactiveInstances.erase(inactiveInstances.begin());
-        if (pf::IsAlive(spare.life)) item = spare.element;
+        if (!first->IsDestroyed()) item = first;
     }
     if (!item) {
+        if (!template_) {
+            pf::LogError(GetElement().Name() + " has no template to copy");
+            return nullptr;
+        }
         item = &template_(GetElement());
         item->AddComponent<PooledObject>().pool = this;
     }
@@ -19,14 +24,13 @@ pf::Element* SimpleObjectPool::GetObject() {
 }
 
 void SimpleObjectPool::ReturnObject(pf::Element* toReturn) {
-    if (!toReturn) return;
-    auto* marker = toReturn->GetComponent<PooledObject>();
+    if (!toReturn || toReturn->IsDestroyed()) return;
+    PooledObject* marker = toReturn->GetComponent<PooledObject>();
     if (marker && marker->pool == this) {
         toReturn->Hide();
-        // Returning an item twice must not let two callers fetch the same one.
-        for (const Spare& spare : inactiveInstances)
-            if (spare.element == toReturn && pf::IsAlive(spare.life)) return;
-        inactiveInstances.push_back({toReturn, toReturn->Weak()});
+        for (pf::Element* e : inactiveInstances)
+            if (e == toReturn) return;  // returned twice: keep one place in the queue
+        inactiveInstances.push_back(toReturn);
         return;
     }
     pf::LogWarning(toReturn->Name() + " was returned to a pool it wasn't spawned from! Destroying.");

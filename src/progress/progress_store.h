@@ -70,6 +70,7 @@ public:
 
     // A message for the player about a progress file that could not be read, handed out once.
     std::optional<std::string> TakeNotice();
+    const std::optional<std::string>& PeekNotice() const { return notice_; }
     // Whether the last save failed (for diagnostics and tests).
     bool lastSaveFailed = false;
 
