@@ -1,0 +1,173 @@
+#include <stdexcept>
+
+#include "platform_fixture.h"
+
+namespace {
+
+class Stepper : public pf::Component {
+public:
+    CallLog* log = nullptr;
+    pf::Sequence Steps(std::string name, double wait1, double wait2) {
+        log->Add(name + ":begin");
+        co_await pf::Wait(wait1);
+        log->Add(name + ":mid");
+        co_await pf::Wait(wait2);
+        log->Add(name + ":end");
+    }
+    pf::Sequence Child(std::string name) {
+        co_await pf::Wait(0.2);
+        log->Add(name + ":child");
+    }
+    pf::Sequence Parent() {
+        log->Add("parent:begin");
+        co_await Child("a");
+        log->Add("parent:after-a");
+        co_await Child("b");
+        log->Add("parent:end");
+    }
+    pf::Sequence DestroysOwnElement() {
+        co_await pf::Wait(0.1);
+        log->Add("destroying");
+        GetElement().Destroy();
+        log->Add("still running after destroy");
+        co_await pf::Wait(0.1);
+        log->Add("resumed after destroy");
+    }
+    pf::Sequence StopsItself(pf::SequenceId* self) {
+        co_await pf::Wait(0.1);
+        StopSequence(*self);
+        co_await pf::Wait(0.1);
+        log->Add("resumed after stop");
+    }
+    pf::Sequence Throws() {
+        co_await pf::Wait(0.1);
+        throw std::runtime_error("boom");
+    }
+    pf::Sequence ZeroWait() {
+        log->Add("zero:before");
+        co_await pf::Wait(0);
+        log->Add("zero:after");
+    }
+};
+
+class SequenceTest : public PlatformTest {
+protected:
+    Stepper& MakeStepper(const std::string& name = "S") {
+        auto& s = Root().AddChild(name).AddComponent<Stepper>();
+        s.log = &log;
+        return s;
+    }
+};
+
+TEST_F(SequenceTest, RunsAtOnceToFirstWaitThenResumesOnTime) {
+    auto& s = MakeStepper();
+    s.StartSequence(s.Steps("x", 0.5, 0.25));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"x:begin"}));
+    Frames(29);  // t = 0.483
+    EXPECT_EQ(log.calls.size(), 1u);
+    Frames(1);  // t = 0.5
+    EXPECT_EQ(log.calls.back(), "x:mid");
+    Frames(15);
+    EXPECT_EQ(log.calls.back(), "x:end");
+}
+
+TEST_F(SequenceTest, OwnerDestroyedWhileWaitingNeverResumes) {
+    struct Case {
+        const char* what;
+        std::function<void(SequenceTest&, Stepper&)> kill;
+    };
+    std::vector<Case> cases = {
+        {"element destroyed", [](SequenceTest&, Stepper& s) { s.GetElement().Destroy(); }},
+        {"component destroyed", [](SequenceTest&, Stepper& s) { s.Destroy(); }},
+        {"parent element destroyed", [](SequenceTest&, Stepper& s) { s.GetElement().Parent()->Destroy(); }},
+        {"screen unloaded", [](SequenceTest& t, Stepper&) { t.runtime.LoadScene("Test"); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.calls.clear();
+        runtime.LoadSceneNow("Test");
+        auto& holder = Root().AddChild("Holder");
+        auto& s = holder.AddChild("S").AddComponent<Stepper>();
+        s.log = &log;
+        s.StartSequence(s.Steps("x", 0.5, 0.5));
+        s.Invoke(0.3, [this] { log.Add("invoke"); });
+        s.StartSequence(s.Parent());
+        Frames(6);
+        c.kill(*this, s);
+        Seconds(2);
+        EXPECT_EQ(log.calls, (std::vector<std::string>{"x:begin", "parent:begin"}));
+        EXPECT_EQ(runtime.GetScheduler().PendingCount(), 0u);
+    }
+}
+
+TEST_F(SequenceTest, FiresInTimeOrderAndInSchedulingOrderWithinAFrame) {
+    auto& a = MakeStepper("A");
+    auto& b = MakeStepper("B");
+    // Same due time from different owners and kinds: scheduling order decides.
+    a.Invoke(0.5, [this] { log.Add("a-invoke-0.5"); });
+    b.StartSequence(b.Steps("b", 0.5, 1));
+    a.Invoke(0.2, [this] { log.Add("a-invoke-0.2"); });
+    b.Invoke(0.5, [this] { log.Add("b-invoke-0.5"); });
+    a.StartSequence(a.Steps("a", 0.5, 0.1));
+    Seconds(0.7);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"b:begin", "a:begin", "a-invoke-0.2", "a-invoke-0.5", "b:mid",
+                                                   "b-invoke-0.5", "a:mid", "a:end"}));
+}
+
+TEST_F(SequenceTest, ZeroWaitYieldsToTheNextFrame) {
+    auto& s = MakeStepper();
+    s.Invoke(0, [&] { s.StartSequence(s.ZeroWait()); });
+    Frames(1);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"zero:before"}));
+    Frames(1);
+    EXPECT_EQ(log.calls.back(), "zero:after");
+}
+
+TEST_F(SequenceTest, AwaitsChildSequencesInOrder) {
+    auto& s = MakeStepper();
+    s.StartSequence(s.Parent());
+    Seconds(0.2);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"parent:begin", "a:child", "parent:after-a"}));
+    Seconds(0.2);
+    EXPECT_EQ(log.calls.back(), "parent:end");
+}
+
+TEST_F(SequenceTest, DestroyingOwnElementOrStoppingItselfEndsTheSequenceSafely) {
+    auto& s = MakeStepper();
+    s.StartSequence(s.DestroysOwnElement());
+    auto& t = MakeStepper("T");
+    pf::SequenceId id = 0;
+    id = t.StartSequence(t.StopsItself(&id));
+    Seconds(1);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"destroying", "still running after destroy"}));
+    EXPECT_FALSE(t.IsSequenceRunning(id));
+    EXPECT_EQ(Root().FindChild("S"), nullptr);
+}
+
+TEST_F(SequenceTest, StoppedSequenceAndCancelledInvokeDoNotRun) {
+    auto& s = MakeStepper();
+    auto id = s.StartSequence(s.Steps("x", 0.1, 0.1));
+    auto timer = s.Invoke(0.1, [this] { log.Add("invoke"); });
+    s.Invoke(0.1, [this] { log.Add("kept"); });
+    s.StopSequence(id);
+    s.CancelInvoke(timer);
+    Seconds(0.5);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"x:begin", "kept"}));
+}
+
+TEST_F(SequenceTest, ExceptionInsideASequenceReachesTheFrameCaller) {
+    auto& s = MakeStepper();
+    s.StartSequence(s.Throws());
+    EXPECT_THROW(Seconds(0.2), std::runtime_error);
+}
+
+TEST_F(SequenceTest, InvokeOnDestroyedComponentNeverRuns) {
+    auto& s = MakeStepper();
+    s.GetElement().Destroy();
+    s.Invoke(0.1, [this] { log.Add("ran"); });
+    EXPECT_EQ(s.StartSequence(s.Steps("x", 0.1, 0.1)), 0u);
+    Seconds(0.5);
+    EXPECT_TRUE(log.calls.empty());
+}
+
+}  // namespace
