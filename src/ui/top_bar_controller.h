@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "progress/progress_display.h"
 #include "platform/element.h"
 
 class ShopController;
 
 // The strip at the top: credits, diamonds, the shop button and, in a fixed round, one mark per question and
 // the three lives.
-class TopBarController : public pf::Component {
+class TopBarController : public pf::Component, public ProgressDisplay {
 public:
     std::vector<pf::Image*> ProgressImages;  // 10; entries may be null
     std::vector<pf::Image*> LivesImages;     // 3; states "visible", "shrink", "enlarge"
@@ -23,7 +24,7 @@ public:
 
     void Start() override;
 
-    void UpdateValues();
+    void UpdateValues() override;
     void ResetProgress();
     void ResetLives();
     void SetQuestionResult(int question, bool correct);
