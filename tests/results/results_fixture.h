@@ -1,0 +1,189 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/main_character_controller.h"
+#include "platform/platform.h"
+#include "progress/game_data_manager.h"
+#include "round/game_controller.h"
+#include "round/gameplay_fixed_round_controller.h"
+#include "screens/game/character.h"
+#include "screens/game/results_panels.h"
+#include "screens/ui/popup_layer.h"
+#include "screens/ui/shop_panel.h"
+#include "services/analytics_manager.h"
+#include "services/shop_controller.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/sound_manager.h"
+
+// Records what the analytics manager sends.
+class RecordingAnalytics : public AnalyticsService {
+public:
+    struct Logged {
+        std::string name;
+        std::vector<Parameter> parameters;
+        // The integer value of a parameter, or -1 when absent.
+        int64_t Int(const std::string& key) const {
+            for (const auto& p : parameters)
+                if (p.name == key && std::holds_alternative<int64_t>(p.value)) return std::get<int64_t>(p.value);
+            return -1;
+        }
+        std::string Text(const std::string& key) const {
+            for (const auto& p : parameters)
+                if (p.name == key && std::holds_alternative<std::string>(p.value))
+                    return std::get<std::string>(p.value);
+            return {};
+        }
+    };
+    explicit RecordingAnalytics(std::vector<Logged>* out) : out_(out) {}
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
+    void SetCollectionEnabled(bool) override {}
+    std::string_view LevelStartEventName() const override { return "level_start"; }
+    std::string_view LevelEndEventName() const override { return "level_end"; }
+    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
+        out_->push_back({std::string(name), parameters});
+    }
+
+private:
+    std::vector<Logged>* out_;
+};
+
+// A screen holding only the result panels, the character, the shop and the popup layer, over a data owner
+// with a small level map in memory. The game and round controllers are there but never started: the tests
+// drive the panels directly.
+class ResultsFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        saveDir = std::filesystem::temp_directory_path() /
+                  ("quiz-results-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(saveDir);
+        std::filesystem::create_directories(saveDir);
+
+        registry.Register("MenuScene", [](pf::Scene&) {});
+        registry.Register("Test", [this](pf::Scene& s) {
+            // Long-lived objects, kept across the loads of one runtime and released with it. The data
+            // owner's element stays hidden so that its start-up (the shipped pack) never runs here.
+            if (!GameDataManager::Instance) {
+                pf::Element& holder = s.Root().AddChild("Data");
+                holder.Hide();
+                holder.AddComponent<GameDataManager>();
+            }
+            if (!SoundManager::Instance) s.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+            if (!AnalyticsManager::Instance)
+                s.Root().AddChild("Analytics").AddComponent<AnalyticsManager>(
+                    std::make_unique<RecordingAnalytics>(&events));
+            // The game and round controllers, not started: the panels only hand over to them.
+            pf::Element& controllers = s.Root().AddChild("Controllers");
+            controllers.Hide();
+            game = &controllers.AddComponent<GameController>();
+            round = &controllers.AddComponent<GameplayFixedRoundController>();
+            shop = &BuildShopPanel(s.Root());
+            panels = BuildResultPanels(s, s.Root());
+            character = BuildMainCharacter(s, s.Root()).GetComponent<MainCharacterController>();
+            popup = &BuildPopupLayer(s.Root());
+            game->gameplayFixedRoundController = round;
+            game->gameplayController = round;
+            round->gameController = game;
+            round->AnswerResult = panels.AnswerResult;
+            round->LevelResult = panels.LevelResult;
+            round->LevelSummary = panels.LevelSummary;
+            round->NewUnlockedPanel = panels.NewUnlockedPanel;
+            WireResultPanels(s, panels);
+        });
+        runtime = std::make_unique<pf::Runtime>(registry);
+        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
+        runtime->LoadSceneNow("Test");
+        data = GameDataManager::Instance;
+        data->saveFolder = saveDir;
+        data->categories = MakeMap();
+        data->InitializeUserData();
+        data->CreateGameplayProperties();
+        data->setProperty("game_state", "game");
+        Step(kFrame);
+    }
+
+    void TearDown() override {
+        runtime.reset();
+        std::filesystem::remove_all(saveDir);
+    }
+
+    bool OnScene(const std::string& name) const { return runtime->CurrentScene().Name() == name; }
+
+    // Frames of 1/60 s until `seconds` have passed.
+    void Step(double seconds) {
+        int frames = std::max(1, static_cast<int>(seconds / kFrame + 0.5));
+        for (int i = 0; i < frames; ++i) runtime->Frame(kFrame);
+    }
+
+    // Taps an element at its centre through the runtime's hit testing, as a finger would.
+    void Tap(pf::Element& e) {
+        runtime->UpdateLayout();
+        pf::Vec2 p = e.WorldCenter();
+        runtime->GetInput().PointerDown(0, p);
+        runtime->GetInput().PointerUp(0, p);
+        Step(kFrame);
+    }
+
+    int CountTrace(const std::string& kind, const std::string& name) const {
+        int n = 0;
+        for (const auto& line : trace)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+                line.find("\"" + name + "\"") != std::string::npos)
+                ++n;
+        return n;
+    }
+    int Sounds(const std::string& name) const { return CountTrace("sound", name); }
+
+    // A stored record read back from the file the panels saved.
+    ProgressStore Reload() const {
+        ProgressStore store;
+        store.saveFolder = saveDir;
+        store.InitializeUserData();
+        store.LoadUserData();
+        return store;
+    }
+
+    static std::vector<Category> MakeMap() {
+        Category top;
+        top.id = "map";
+        top.name = "Map";
+        auto level = [](std::string id, std::string name, std::string difficulty,
+                        std::vector<std::string> unlocks) {
+            Category c;
+            c.id = std::move(id);
+            c.name = std::move(name);
+            c.difficulty = std::move(difficulty);
+            c.unlocks = std::move(unlocks);
+            return c;
+        };
+        top.categories.push_back(level("lvl-a", "First Steps", "Easy", {"lvl-b", "lvl-c"}));
+        top.categories.push_back(level("lvl-b", "Rivers & Seas", "Easy", {}));
+        top.categories.push_back(level("lvl-c", "Capitals", "Medium", {}));
+        return {top};
+    }
+
+    const Category& Level(const std::string& id) const { return *data->GetCategory(id); }
+
+    std::filesystem::path saveDir;
+    GameDataManager* data = nullptr;
+    GameController* game = nullptr;
+    GameplayFixedRoundController* round = nullptr;
+    pf::ScreenRegistry registry;
+    std::unique_ptr<pf::Runtime> runtime;
+    std::vector<std::string> trace;
+    std::vector<RecordingAnalytics::Logged> events;
+    ResultPanels panels;
+    ShopController* shop = nullptr;
+    PopupInterfaceController* popup = nullptr;
+    MainCharacterController* character = nullptr;
+};
