@@ -218,8 +218,9 @@ void GameplayFixedRoundController::EndRound() {
     const bool won = currentRoundPoints >= pointsToWin;
     std::string summaryMode;
     if (!won) {
-        bool allForced = std::all_of(level.unlocks.begin(), level.unlocks.end(),
-                                     [&](const std::string& id) { return data.IsCategoryForceUnlocked(id); });
+        bool allForced = std::all_of(level.unlocks.begin(), level.unlocks.end(), [&](const std::string& id) {
+            return id.empty() || data.IsCategoryForceUnlocked(id);
+        });
         if (level.unlocks.empty())
             summaryMode = "LAST_LEVEL_FAILED";
         else if (completedBefore || allForced)
@@ -237,6 +238,7 @@ void GameplayFixedRoundController::EndRound() {
         static constexpr std::array<const char*, 2> kJoints = {"top", "left"};
         for (size_t i = 0; i < level.unlocks.size() && i < kJoints.size(); ++i) {
             const std::string& id = level.unlocks[i];
+            if (id.empty()) continue;  // "" keeps the place of a joint side without a next level
             padlocks.emplace_back(id, kJoints[i]);
             if (!data.IsCategoryForceUnlocked(id) && data.IsCategoryUnlocked(id)) opened.push_back(id);
         }

@@ -107,20 +107,19 @@ TEST_F(ShippedPack, LevelMapsAreLinkedBothWaysAndOpenColumnByColumn) {
                 ASSERT_EQ(l.unlockedBy.size(), 2u) << l.id;
                 EXPECT_EQ(l.unlockedBy[0], left) << l.id << " left joint";
                 EXPECT_EQ(l.unlockedBy[1], above) << l.id << " top joint";
-                // A winning round looks up every entry it reports, so none may be empty.
-                for (const std::string& next : l.unlocks) {
-                    ASSERT_TRUE(byId.count(next)) << l.id << " unlocks unknown " << next;
-                    const auto& back = byId[next]->unlockedBy;
-                    EXPECT_NE(std::find(back.begin(), back.end(), l.id), back.end())
-                        << l.id << " -> " << next;
+                // unlocks[0] opens the top joint of the level below, unlocks[1] the left joint of the level
+                // to the right; "" keeps the place of a side without a neighbour.
+                std::string below = r + 1 < rows[order[c]].size() ? rows[order[c]][r + 1] : "";
+                std::string right =
+                    c + 1 < order.size() && r < rows[order[c + 1]].size() ? rows[order[c + 1]][r] : "";
+                std::vector<std::string> expected = {below, right};
+                while (!expected.empty() && expected.back().empty()) expected.pop_back();
+                EXPECT_EQ(l.unlocks, expected) << l.id;
+                for (size_t k = 0; k < l.unlocks.size(); ++k) {
+                    if (l.unlocks[k].empty()) continue;
+                    ASSERT_TRUE(byId.count(l.unlocks[k])) << l.id << " unlocks unknown " << l.unlocks[k];
+                    EXPECT_EQ(byId[l.unlocks[k]]->unlockedBy[1 - k], l.id) << l.id << " -> " << l.unlocks[k];
                 }
-                for (const Category& other : top->categories)
-                    for (const std::string& by : other.unlockedBy)
-                        if (by == l.id) {
-                            EXPECT_NE(std::find(l.unlocks.begin(), l.unlocks.end(), other.id),
-                                      l.unlocks.end())
-                                << other.id << " needs " << l.id << " but is not in its unlocks";
-                        }
                 if (l.unlocks.empty()) ++lastLevels;
             }
         }

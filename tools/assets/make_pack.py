@@ -159,9 +159,13 @@ def link_fixed(top, where):
             lv = grid[COLUMNS[c]][r]
             # Both joints are always listed; an empty id means no link on that side.
             lv["unlockedBy"] = [at(c - 1, r), at(c, r - 1)]
-            # A winning round tags entry 0 "top" and entry 1 "left" and looks each one up, so only real
-            # levels are listed; a level with a single successor lists just that one.
-            lv["unlocks"] = [x for x in (at(c, r + 1), at(c + 1, r)) if x]
+            # Entry 0 is the level whose top joint leads here (the one below), entry 1 the level whose left
+            # joint does (the one to the right); an empty id keeps a missing one's place. The last level of
+            # the map has an empty array.
+            nxt = [at(c, r + 1), at(c + 1, r)]
+            while nxt and not nxt[-1]:
+                nxt.pop()
+            lv["unlocks"] = nxt
 
 
 def check_level(top, lv, where):

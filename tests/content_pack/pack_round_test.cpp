@@ -1,0 +1,56 @@
+// Winning levels at the edges of a shipped level map, where `unlocks` keeps an empty place for the side
+// without a next level: the round must open only real levels.
+#include "../round/round_fixture.h"
+#include "content/game_content.h"
+
+namespace {
+
+class ShippedMapRound : public RoundFixture {
+protected:
+    void SetUp() override {
+        RoundFixture::SetUp();
+        GameContent pack;
+        pack.dataFolder = QUIZ_DATA_DIR;
+        ASSERT_TRUE(pack.LoadCategories());
+        data->categories = pack.categories;
+        data->InitializeUserData();
+        data->CreateGameplayProperties();
+    }
+
+    // Ten true statements for `level`, then every one answered right.
+    void WinLevel(const std::string& level) {
+        data->questions.clear();
+        for (int i = 1; i <= 10; ++i) data->questions.push_back(TrueFalse(level, i, true));
+        OpenLevel(level);
+        Step(0.6);
+        for (int i = 0; i < 10 && !Round().LevelResult->IsShownSelf(); ++i) {
+            Step(0.5);
+            Tap("TextTrueFalse/TrueButtonRow/TrueButton");
+            Step(0.6);
+            Tap(*Scene().FindElement("AnswerResult/Card/Buttons/NextButton"));
+        }
+        ASSERT_TRUE(Round().LevelResult->IsShownSelf());
+    }
+};
+
+TEST_F(ShippedMapRound, BottomOfAColumnOpensOnlyTheLevelToItsRight) {
+    // geo-mountains (Medium 3) needs geo-rivers-seas (Easy 3) and geo-more-flags (Medium 2).
+    const Category* easy3 = data->GetCategory("geo-rivers-seas");
+    ASSERT_NE(easy3, nullptr);
+    ASSERT_EQ(easy3->unlocks, (std::vector<std::string>{"", "geo-mountains"}));
+    data->categoryPoints["geo-more-flags"] = 9;
+
+    WinLevel("geo-rivers-seas");
+    EXPECT_EQ(data->getProperty("game_categories_unlocked").Texts(),
+              std::vector<std::string>{"geo-mountains"});
+    const auto& pads = data->getProperty("game_padlocks_unlocked").Pairs();
+    ASSERT_EQ(pads.size(), 1u);
+    EXPECT_EQ(pads[0], (Pair<std::string, std::string>("geo-mountains", "left")));
+}
+
+TEST_F(ShippedMapRound, WinningTheLastLevelOpensNothing) {
+    WinLevel("geo-globetrotter");
+    EXPECT_TRUE(data->getProperty("game_categories_unlocked").IsNone());
+}
+
+}  // namespace
