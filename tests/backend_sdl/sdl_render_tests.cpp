@@ -400,3 +400,78 @@ TEST(MixerAudio, WithoutADeviceKeepsStateAndReportsAMissingClipOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Events pushed into SDL's queue, as a window would get them, come out as canvas-space input.
+TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    options.windowWidth = 450;  // 0.625 pixels per layout unit
+    options.windowHeight = 800;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    pf::ScreenRegistry registry;
+    registry.Register("Empty", [](pf::Scene&) {});
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Empty");
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+
+    auto push = [](SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); };
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 225;
+    down.button.y = 400;
+    push(down);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 0;
+    move.motion.y = 0;
+    push(move);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.x = 450;
+    up.button.y = 800;
+    push(up);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_AC_BACK;
+    push(key);
+    backend->PumpEvents(runtime);
+
+    auto events = runtime.GetInput().TakeQueued();
+    ASSERT_EQ(events.size(), 5u);
+    using K = pf::Input::Kind;
+    EXPECT_EQ(events[0].kind, K::Down);
+    EXPECT_NEAR(events[0].position.x, 0, 0.01);
+    EXPECT_NEAR(events[0].position.y, 0, 0.01);
+    EXPECT_EQ(events[1].kind, K::Move);
+    EXPECT_NEAR(events[1].position.x, -360, 0.01);
+    EXPECT_NEAR(events[1].position.y, 640, 0.01);
+    EXPECT_EQ(events[2].kind, K::Up);
+    EXPECT_NEAR(events[2].position.x, 360, 0.01);
+    EXPECT_NEAR(events[2].position.y, -640, 0.01);
+    EXPECT_EQ(events[3].kind, K::Down);
+    EXPECT_NE(events[3].pointerId, events[0].pointerId);  // a finger is its own pointer
+    EXPECT_NEAR(events[3].position.x, 0, 0.01);
+    EXPECT_NEAR(events[3].position.y, 320, 0.01);
+    EXPECT_EQ(events[4].kind, K::Back);
+
+    EXPECT_FALSE(runtime.QuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    backend->PumpEvents(runtime);
+    EXPECT_TRUE(runtime.QuitRequested());
+}
+
+}  // namespace

@@ -62,6 +62,11 @@ public:
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
                 return Fail(error, std::string("no display (SDL video): ") + SDL_GetError());
             videoInit_ = true;
+            // With no display SDL falls back to drivers that show nothing; a window nobody sees is a hang,
+            // unless such a driver was asked for (tests, CI).
+            std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+                return Fail(error, "no display to open a window on (use --headless or --screenshot FILE)");
             Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
             window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options_.windowWidth, options_.windowHeight, flags);

@@ -243,6 +243,53 @@ void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
         size = fit;
     }
     float pixelsPerUnit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+
+    // The common cases (nothing rotated) take the renderer's rectangle paths: far cheaper than triangles,
+    // above all in the software renderer, where opaque rows are plain memory fills.
+    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+    bool radialFill = fill < 1 && image.fillMethod == FillMethod::Radial360;
+    if (axisAligned && !radialFill) {
+        Rect visible = r;
+        if (fill < 1) {
+            if (image.fillMethod == FillMethod::Horizontal) {
+                if (image.fillOrigin == 0)
+                    visible.max.x = r.min.x + size.x * fill;
+                else
+                    visible.min.x = r.max.x - size.x * fill;
+            } else {
+                if (image.fillOrigin == 0)
+                    visible.max.y = r.min.y + size.y * fill;
+                else
+                    visible.min.y = r.max.y - size.y * fill;
+            }
+        }
+        if (!texture) {
+            FillRows(r, visible, image.cornerRadius, top, image.gradientBottom ? &bottom : nullptr, opacity,
+                     m);
+            return;
+        }
+        bool unflipped = m.a > 0 && m.d < 0;
+        if (unflipped && !image.gradientBottom && image.cornerRadius * pixelsPerUnit < 0.75f) {
+            const Texture& t = *image.GetTexture();
+            SDL_Rect src{static_cast<int>(std::lround((visible.min.x - r.min.x) / size.x * t.Width())),
+                         static_cast<int>(std::lround((r.max.y - visible.max.y) / size.y * t.Height())), 0,
+                         0};
+            src.w = static_cast<int>(std::lround((visible.max.x - r.min.x) / size.x * t.Width())) - src.x;
+            src.h = static_cast<int>(std::lround((r.max.y - visible.min.y) / size.y * t.Height())) - src.y;
+            Vec2 p0 = m.Apply({visible.min.x, visible.max.y}), p1 = m.Apply({visible.max.x, visible.min.y});
+            SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+            SDL_Color c = ToSdl(top, opacity);
+            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(texture, c.a);
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            ++stats_.geometryCalls;
+            return;
+        }
+    }
+
     RoundedRect(r, image.cornerRadius, pixelsPerUnit, poly_);
 
     // Fill: cut the outline to the visible part, or sweep it (radial).
@@ -312,6 +359,64 @@ void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
     Geometry(texture, vertices_, indices_);
 }
 
+void TreeRenderer::FillRows(const Rect& r, const Rect& visible, float radius, Color top, const Color* bottom,
+                            float opacity, const Affine& m) {
+    Vec2 size = r.Size();
+    radius = std::clamp(radius, 0.f, std::min(size.x, size.y) * 0.5f);
+    Vec2 a = m.Apply(r.min), b = m.Apply(r.max), va = m.Apply(visible.min), vb = m.Apply(visible.max);
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    float vx0 = std::min(va.x, vb.x), vx1 = std::max(va.x, vb.x), vy0 = std::min(va.y, vb.y),
+          vy1 = std::max(va.y, vb.y);
+    float rx = radius * std::fabs(m.a), ry = radius * std::fabs(m.d);
+    if (rx < 0.75f || ry < 0.75f) rx = ry = 0;
+    float topY = m.Apply({0, r.max.y}).y, bottomY = m.Apply({0, r.min.y}).y;
+
+    SDL_Rect pending{0, 0, 0, 0};
+    SDL_Color pendingColour{0, 0, 0, 0};
+    auto flush = [&] {
+        if (pending.w <= 0 || pending.h <= 0) return;
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   pendingColour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, pendingColour.r, pendingColour.g, pendingColour.b, pendingColour.a);
+        SDL_RenderFillRect(renderer_, &pending);
+        ++stats_.geometryCalls;
+        pending.w = pending.h = 0;
+    };
+    SDL_Color flat = ToSdl(top, opacity);
+    int rowStart = static_cast<int>(std::lround(std::max(y0, vy0))),
+        rowEnd = static_cast<int>(std::lround(std::min(y1, vy1)));
+    for (int y = rowStart; y < rowEnd; ++y) {
+        float yc = y + 0.5f, inset = 0;
+        if (ry > 0) {
+            float into = std::max((y0 + ry) - yc, yc - (y1 - ry));
+            if (into > 0) {
+                float t = std::min(into / ry, 1.f);
+                inset = rx * (1 - std::sqrt(1 - t * t));
+            }
+        }
+        int xs = static_cast<int>(std::lround(std::max(x0 + inset, vx0)));
+        int xe = static_cast<int>(std::lround(std::min(x1 - inset, vx1)));
+        if (xe <= xs) continue;
+        SDL_Color c = flat;
+        if (bottom) {
+            float v = bottomY != topY ? std::clamp((yc - topY) / (bottomY - topY), 0.f, 1.f) : 0.f;
+            c = ToSdl(Lerp(top, *bottom, v), opacity);
+        }
+        bool same = pending.h > 0 && pending.x == xs && pending.w == xe - xs && pending.y + pending.h == y &&
+                    c.r == pendingColour.r && c.g == pendingColour.g && c.b == pendingColour.b &&
+                    c.a == pendingColour.a;
+        if (same) {
+            ++pending.h;
+        } else {
+            flush();
+            pending = {xs, y, xe - xs, 1};
+            pendingColour = c;
+        }
+    }
+    flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void TreeRenderer::DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft,
                                    float opacity) {
     float w = line.width / scale_, h = line.height / scale_;
@@ -322,10 +427,14 @@ void TreeRenderer::DrawLineTexture(const TextLineCache::Entry& line, const Affin
     // Unscaled and unrotated: land on whole pixels so the glyphs stay sharp.
     if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && std::fabs(m.a - scale_) < 1e-3f &&
         std::fabs(m.d + scale_) < 1e-3f) {
-        float x = std::round(p[0].x), y = std::round(p[0].y);
-        float pw = static_cast<float>(line.width), ph = static_cast<float>(line.height);
-        p[0] = {x, y}, p[1] = {x + pw, y}, p[2] = {x + pw, y + ph}, p[3] = {x, y + ph};
+        SDL_Rect dst{static_cast<int>(std::lround(p[0].x)), static_cast<int>(std::lround(p[0].y)), line.width,
+                     line.height};
+        SDL_SetTextureAlphaMod(line.texture, U8(opacity));
+        SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
+        ++stats_.geometryCalls;
+        return;
     }
+    SDL_SetTextureAlphaMod(line.texture, 255);
     SDL_Color c{255, 255, 255, U8(opacity)};
     SDL_Vertex v[4] = {{p[0], c, {0, 0}}, {p[1], c, {1, 0}}, {p[2], c, {1, 1}}, {p[3], c, {0, 1}}};
     static const int quad[6] = {0, 1, 2, 0, 2, 3};

@@ -75,6 +75,9 @@ private:
     void DrawImage(const Element& e, const Affine& m, float opacity);
     void DrawText(const Element& e, const Affine& m, float opacity);
     void DrawParticles(const Element& e, float opacity);
+    // Untextured, unrotated: filled row by row in output pixels (rounded corners, gradient, fill cut).
+    void FillRows(const Rect& r, const Rect& visible, float radius, Color top, const Color* bottom,
+                  float opacity, const Affine& m);
     void DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft, float opacity);
     void PushClip(const Element& e, const Affine& m);
     void PopClip();
