@@ -77,13 +77,13 @@ TEST_F(ShippedPack, FixedLevelsHoldTenQuestionsOfTheFixedKindsWithTextAndPicture
             for (const Question* q : qs) {
                 EXPECT_TRUE(q->answerType == "text_abcd" || q->answerType == "tf" || q->answerType == "guess")
                     << level.id << " " << q->answerType;
-                types.insert(q->type);
+                types.insert(q->type + "/" + q->answerType);
             }
         }
         EXPECT_GE(top->categories.size(), 9u) << top->id;
         EXPECT_EQ(columns.size(), 3u) << top->id;
         for (const char* d : {"Easy", "Medium", "Hard"}) EXPECT_GE(columns[d], 3) << top->id << " " << d;
-        EXPECT_EQ(types, (std::set<std::string>{"text", "image"})) << top->id;
+        EXPECT_EQ(types.size(), 6u) << top->id << ": each of the three kinds with text and with a picture";
     }
 }
 
@@ -253,6 +253,51 @@ TEST_F(ShippedPack, AnswersAreWellFormedForTheirKind) {
             }
             EXPECT_EQ(events.size(), 4u);
         }
+    }
+}
+
+// Code points of UTF-8 text; a malformed sequence gives U+FFFD.
+std::vector<char32_t> CodePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = s[i];
+        int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + n >= s.size() + (n == 0 ? 1 : 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = n == 0 ? b : b & (0x3F >> n);
+        for (int k = 1; k <= n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n + 1;
+    }
+    return out;
+}
+
+// Every text a player reads stays within the ranges the shipped font covers (Basic Latin, Latin-1 and
+// Latin Extended-A), so no character shows as an empty box.
+TEST_F(ShippedPack, TextsUseOnlyCharactersTheFontHas) {
+    auto check = [](const std::string& text, const std::string& where) {
+        for (char32_t cp : CodePoints(text)) {
+            bool ok = cp == '\n' || (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0x17E);
+            EXPECT_TRUE(ok) << where << ": U+" << std::hex << uint32_t(cp) << " in \"" << text << "\"";
+        }
+    };
+    std::function<void(const std::vector<Category>&)> walk = [&](const std::vector<Category>& cs) {
+        for (const Category& c : cs) {
+            check(c.name, c.id);
+            walk(c.categories);
+        }
+    };
+    walk(pack->categories);
+    for (const Question& q : pack->questions) {
+        for (const auto* m : {&q.properties, &q.answer.properties})
+            for (const auto& [key, value] : *m) {
+                if (value.IsText()) check(value.Text(), q.uuid + " " + key);
+                if (value.IsTextList())
+                    for (const std::string& t : value.Texts()) check(t, q.uuid + " " + key);
+            }
     }
 }
 
