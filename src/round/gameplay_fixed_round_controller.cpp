@@ -215,30 +215,34 @@ void GameplayFixedRoundController::EndRound() {
     const bool completedBefore = data.IsCategoryCompleted(level.id);
     data.SetCategoryPoints(level.id, currentRoundPoints);
 
+    // The map keeps an empty place in `unlocks` for a side without a next level; only real ids count.
+    std::vector<std::string> nextLevels;
+    for (const std::string& id : level.unlocks)
+        if (!id.empty()) nextLevels.push_back(id);
+
     const bool won = currentRoundPoints >= pointsToWin;
     std::string summaryMode;
     if (!won) {
-        bool allForced = std::all_of(level.unlocks.begin(), level.unlocks.end(), [&](const std::string& id) {
-            return id.empty() || data.IsCategoryForceUnlocked(id);
-        });
-        if (level.unlocks.empty())
+        const bool allForced = std::all_of(nextLevels.begin(), nextLevels.end(),
+                                           [&](const std::string& id) { return data.IsCategoryForceUnlocked(id); });
+        if (nextLevels.empty())
             summaryMode = "LAST_LEVEL_FAILED";
         else if (completedBefore || allForced)
             summaryMode = "LEVELS_ALREADY_UNLOCKED";
         else
             summaryMode = "LEVELS_TO_UNLOCK";
-    } else if (level.unlocks.empty()) {
+    } else if (nextLevels.empty()) {
         summaryMode = "LAST_LEVEL_COMPLETED";
     } else if (completedBefore) {
         summaryMode = "LEVELS_ALREADY_UNLOCKED";
     } else {
-        // The first two next levels sit on the map's top and left joints; later entries have no joint.
+        // The first two places of `unlocks` are the map's top and left joints; later entries have none.
         std::vector<std::string> opened;
         Value::PairList padlocks;
         static constexpr std::array<const char*, 2> kJoints = {"top", "left"};
         for (size_t i = 0; i < level.unlocks.size() && i < kJoints.size(); ++i) {
             const std::string& id = level.unlocks[i];
-            if (id.empty()) continue;  // "" keeps the place of a joint side without a next level
+            if (id.empty()) continue;
             padlocks.emplace_back(id, kJoints[i]);
             if (!data.IsCategoryForceUnlocked(id) && data.IsCategoryUnlocked(id)) opened.push_back(id);
         }
