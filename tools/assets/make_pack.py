@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the nine content files of data/ from the question sources in tools/assets/questions/*.txt.
 
-Usage: tools/assets/make_pack.py [SOURCE_DIR [DATA_DIR]]
+Usage: tools/assets/make_pack.py [SOURCE_DIR [DATA_DIR [OUT_DIR]]]
+(pictures are looked up in DATA_DIR; the JSON files go to OUT_DIR, by default DATA_DIR)
 
 Source format (one file per top-level category, files read in name order):
 
@@ -185,7 +186,7 @@ def check_level(top, lv, where):
             raise PackError(f"{q['where']}: missing '= explanation' line")
 
 
-def build(source_dir, data_dir):
+def build(source_dir, data_dir, out_dir):
     tops = []
     for name in sorted(os.listdir(source_dir)):
         if name.endswith(".txt"):
@@ -256,7 +257,7 @@ def build(source_dir, data_dir):
         })
 
     def write(fname, obj):
-        with open(os.path.join(data_dir, fname), "w", encoding="utf-8") as fh:
+        with open(os.path.join(out_dir, fname), "w", encoding="utf-8") as fh:
             json.dump(obj, fh, ensure_ascii=False, indent=2)
             fh.write("\n")
 
@@ -264,14 +265,16 @@ def build(source_dir, data_dir):
     for kind, fname in FILES:
         write(fname, {"questions": out[kind]})
     total = sum(len(v) for v in out.values())
-    print(f"make_pack: {len(categories)} categories, {level_no} levels, {total} questions written to {data_dir}")
+    print(f"make_pack: {len(categories)} categories, {level_no} levels, {total} questions written to {out_dir}")
 
 
 def main():
     source_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tools", "assets", "questions")
     data_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")
+    out_dir = sys.argv[3] if len(sys.argv) > 3 else data_dir
     try:
-        build(source_dir, data_dir)
+        os.makedirs(out_dir, exist_ok=True)
+        build(source_dir, data_dir, out_dir)
     except PackError as e:
         print(f"make_pack: {e}", file=sys.stderr)
         return 1
