@@ -111,15 +111,30 @@ public:
         }
         base_ = view_.data();
         od::document doc;
-        doc_ = &doc;
+        // A document whose iteration failed has no iterator to ask for positions: keep doc_ unset until then.
         if (auto code = parser().iterate(view_).get(doc)) return Fail(code, nullptr, {}, {});
+        doc_ = &doc;
         const char* at = Loc(doc);
         od::object root;
-        if (auto code = doc.get_object().get(root)) return Fail(code, at, {}, "an object");
+        if (auto code = doc.get_object().get(root)) {
+            // An unbalanced document (cut short, or with something after the root) is refused up front; the
+            // last token is where it goes wrong.
+            if (code == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) at = LastToken();
+            return Fail(code, at, {}, "an object");
+        }
         if (!IterateFields(root, onField)) return false;
         // After the root object only white space may follow; a location there means more tokens.
         if (const char* rest = Loc(doc)) return Fail(simdjson::TRAILING_CONTENT, rest, {}, {});
+        doc_ = nullptr;
         return true;
+    }
+
+    const char* LastToken() const {
+        std::size_t end = json_.size();
+        while (end > 0 && (json_[end - 1] == ' ' || json_[end - 1] == '\n' || json_[end - 1] == '\r' ||
+                           json_[end - 1] == '\t'))
+            --end;
+        return base_ + (end > 0 ? end - 1 : 0);
     }
 
     template <class F>
