@@ -13,11 +13,11 @@ pf::Element& BuildMainCharacter(pf::Scene& /*scene*/, pf::Element& parent) {
     character.pivot = {0, 0};
     character.anchoredPosition = {kMargin, kMargin};
     character.size = {160, 160};
-    pf::Image& picture = AddPicture(character, "Picture", "character", {0, 0}, {160, 160});
+    pf::Image& picture = AddPicture(character, "Picture", "ui/character", {0, 0}, {160, 160});
     picture.catchesTouches = false;  // never in the way of a button
 
     // Above and to the right of the character, its tail pointing down at the head.
-    pf::Image& bubbleImage = AddPicture(character, "DialogueBubble", "speech-bubble", {136, 124}, {360, 135});
+    pf::Image& bubbleImage = AddPicture(character, "DialogueBubble", "ui/speech-bubble", {136, 124}, {360, 135});
     bubbleImage.catchesTouches = false;
     pf::Element& bubble = bubbleImage.GetElement();
     pf::Text& label = AddLabel(bubble, "Text", "", {0, 26}, {320, 70}, kBody, true,

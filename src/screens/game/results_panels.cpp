@@ -23,6 +23,8 @@ namespace {
 
 // Cards keep clear of the top bar (110 high) and of the character in the bottom-left corner.
 constexpr float kCardWidth = 640;
+// Canvas y of the cards' top edge: below the top bar and the level's name box under it.
+constexpr float kCardTop = 436;
 
 // The panels can be hidden with "not-visible" (scale 0), so their entry restores the scale as well.
 pf::AnimationState PanelFadeIn() {
@@ -50,7 +52,7 @@ void DefinePressStates(pf::Element& button) { DefineHouseStates(button); }
 pf::Element& AddPriceMark(pf::Element& button, const char* name, const std::string& amount) {
     const pf::Vec2 size = button.size;
     pf::Element& mark = AddBox(button, name, {size.x / 2 - 70, 0}, {110, 56});
-    AddPicture(mark, "Coin", "coin", {-28, 0}, {40, 40}).catchesTouches = false;
+    AddPicture(mark, "Coin", "ui/coin", {-28, 0}, {40, 40}).catchesTouches = false;
     pf::Text& label = AddLabel(mark, "Amount", amount, {22, 0}, {60, 44}, kSmall, true);
     label.hAlign = pf::HAlign::Left;
     return mark;
@@ -63,19 +65,19 @@ pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild(
 pf::Element& BuildAnswerResult(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "AnswerResult");
     auto& c = panel.AddComponent<FixedRoundAnswerResultController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, 75}, {kCardWidth, 800});
+    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 350}, {kCardWidth, 700});
 
-    c.QuestionIndexText = &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 350}, {600, 50}, kBody, false,
+    c.QuestionIndexText = &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 305}, {600, 50}, kBody, false,
                                     kTextSecondary);
-    c.ResultText = &AddLabel(card, "ResultText", "CORRECT!", {0, 275}, {600, 80}, kTitle, true);
-    c.SeparatorPanel = &AddPanel(card, "SeparatorPanel", {0, 215}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
-    c.NoLivesPanel = &AddPanel(card, "NoLivesPanel", {0, 200}, {560, 72}, kRed.WithAlpha(0.3f), 16);
-    AddPicture(*c.NoLivesPanel, "Life", "life", {-230, 0}, {48, 48}).catchesTouches = false;
+    c.ResultText = &AddLabel(card, "ResultText", "CORRECT!", {0, 235}, {600, 80}, kTitle, true);
+    c.SeparatorPanel = &AddPanel(card, "SeparatorPanel", {0, 175}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
+    c.NoLivesPanel = &AddPanel(card, "NoLivesPanel", {0, 160}, {560, 64}, kRed.WithAlpha(0.3f), 16);
+    AddPicture(*c.NoLivesPanel, "Life", "ui/life", {-230, 0}, {48, 48}).catchesTouches = false;
     AddLabel(*c.NoLivesPanel, "Text", "No lives left!", {30, 0}, {440, 56}, 28, true);
     c.NoLivesPanel->Hide();
 
     // Hidden buttons leave no gap: the column lays out the shown ones from the top.
-    pf::Element& buttons = AddBox(card, "Buttons", {0, -115}, {520, 440});
+    pf::Element& buttons = AddBox(card, "Buttons", {0, -110}, {520, 440});
     pf::Layout& column = buttons.AddLayout(pf::LayoutKind::Vertical);
     column.spacing = 20;
     column.alignment = {0.5f, 0};
@@ -144,7 +146,7 @@ void DefineStarStates(pf::Element& star) {
 pf::Element& BuildLevelResult(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "LevelResult");
     auto& c = panel.AddComponent<FixedRoundLevelResultController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, 90}, {kCardWidth, 860});
+    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 430}, {kCardWidth, 860});
 
     AddLabel(card, "Title", "ROUND OVER", {0, 375}, {600, 60}, kHeading, true, kTextSecondary);
     c.ScoreText = &AddLabel(card, "ScoreText", "SCORE: 0 / 10", {0, 305}, {600, 56}, kHeading, true);
@@ -157,12 +159,12 @@ pf::Element& BuildLevelResult(pf::Element& root) {
     for (size_t i = 0; i < kStarSpecs.size(); ++i) {
         const StarSpec& spec = kStarSpecs[i];
         // The star picture is the panel itself, so its states tint the star; the rest hangs below it.
-        pf::Image& star = AddPicture(card, spec.panel, "star-earned", {spec.x, 100}, {140, 140});
+        pf::Image& star = AddPicture(card, spec.panel, "ui/star-earned", {spec.x, 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
         AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
         pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
-        AddPicture(reward, "Coin", "coin", {-30, 0}, {36, 36}).catchesTouches = false;
+        AddPicture(reward, "Coin", "ui/coin", {-30, 0}, {36, 36}).catchesTouches = false;
         AddLabel(reward, "Amount", spec.amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
         pf::Button& claim = AddButton(starPanel, spec.claim, "CLAIM", {0, -165}, {180, 88}, kButton, 28);
         const std::string entry = spec.reward;
@@ -187,26 +189,26 @@ pf::Element& BuildLevelResult(pf::Element& root) {
 
 // --- level summary
 
-constexpr pf::Vec2 kRowSize{620, 250};
+constexpr pf::Vec2 kRowSize{620, 210};
 
 pf::Element& BuildSummaryRow(pf::Element& parent) {
     pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
-    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 110}, kSmall);
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 58}, {580, 70}, kSmall);
     c.QuestionAnswerText->hAlign = pf::HAlign::Left;
     c.QuestionAnswerText->vAlign = pf::VAlign::Top;
-    c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -22}, {580, 40}, kSmall);
+    c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, 6}, {580, 30}, kSmall);
     c.CorrectAnswerText->hAlign = pf::HAlign::Left;
     c.CorrectAnswerText->GetElement().Hide();
 
-    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -77}, {270, 80}, kButton, 26);
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -60}, {270, 76}, kButton, 26);
     c.LearnMoreButton = &learn.GetElement();
     c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
-    pf::Button& reveal = AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -77}, {270, 80}, kButton, 26);
+    pf::Button& reveal = AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -60}, {270, 76}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
@@ -219,13 +221,13 @@ pf::Element& BuildSummaryRow(pf::Element& parent) {
 pf::Element& BuildLevelSummary(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "LevelSummary");
     auto& c = panel.AddComponent<FixedRoundLevelSummaryController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, 92}, {680, 845});
+    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 390}, {680, 780});
 
-    c.LevelScoreText = &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 382}, {640, 56}, kHeading,
+    c.LevelScoreText = &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 345}, {640, 56}, kHeading,
                                  true);
-    c.NextLevelText = &AddLabel(card, "NextLevelText", "", {0, 322}, {640, 56}, kSmall, false, kTextSecondary);
+    c.NextLevelText = &AddLabel(card, "NextLevelText", "", {0, 290}, {640, 56}, kSmall, false, kTextSecondary);
 
-    pf::Element& view = AddBox(card, "Questions", {0, -15}, {650, 600});
+    pf::Element& view = AddBox(card, "Questions", {0, -10}, {650, 520});
     pf::ScrollView& scroll = view.AddScrollView();
     view.clipChildren = true;
     // The viewport itself takes the drag anywhere between the rows.
@@ -235,7 +237,7 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
     pf::Element& content = view.AddChild("Content");
     content.SetAnchors({0, 1}, {1, 1});
     content.pivot = {0.5f, 1};
-    content.size = {0, 600};
+    content.size = {0, 520};
     pf::Layout& list = content.AddLayout(pf::LayoutKind::Vertical);
     list.spacing = 12;
     list.paddingTop = 4;
@@ -251,7 +253,7 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
     pool.SetTemplate([](pf::Element& parent) -> pf::Element& { return BuildSummaryRow(parent); });
     c.LevelSummaryQuestionObjectPool = &pool;
 
-    pf::Element& buttons = AddBox(card, "Buttons", {0, -370}, {640, 88});
+    pf::Element& buttons = AddBox(card, "Buttons", {0, -325}, {640, 88});
     pf::Layout& rowLayout = buttons.AddLayout(pf::LayoutKind::Horizontal);
     rowLayout.spacing = 24;
     rowLayout.alignment = {0.5f, 0.5f};
@@ -271,16 +273,16 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
 pf::Element& BuildNewUnlocked(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "NewUnlockedPanel");
     auto& c = panel.AddComponent<FixedRoundNewUnlockedPanelController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, 75}, {kCardWidth, 800});
+    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 375}, {kCardWidth, 750});
 
-    AddLabel(card, "Title", "NEW LEVELS UNLOCKED!", {0, 335}, {600, 60}, kHeading, true);
-    pf::Image& icon = AddPicture(card, "NextLevelIconImage", "level-unlocked", {0, 170}, {200, 200});
+    AddLabel(card, "Title", "NEW LEVELS UNLOCKED!", {0, 315}, {600, 60}, kHeading, true);
+    pf::Image& icon = AddPicture(card, "NextLevelIconImage", "category-images/level-unlocked", {0, 160}, {180, 180});
     icon.catchesTouches = false;
     c.NextLevelIconImage = &icon;
-    c.NextLevelNameText = &AddLabel(card, "NextLevelNameText", "", {0, -75}, {600, 240}, kBody, true);
+    c.NextLevelNameText = &AddLabel(card, "NextLevelNameText", "", {0, -70}, {600, 220}, kBody, true);
     c.NextLevelNameText->lineSpacing = 1.2f;
 
-    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -310}, {520, 88});
+    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -290}, {520, 88});
     next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
     DefinePressStates(next.GetElement());
     return panel;
