@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -108,21 +109,22 @@ struct Fixture {
     std::unique_ptr<pf::Runtime> runtime;
 };
 
-// Drawing only (the frame's update runs outside the timing).
+// Drawing only: the frame's update runs each iteration too, but only the drawing is timed.
 void BM_RenderFrame(benchmark::State& state) {
     Fixture f;
     int elements = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         f.runtime->Frame(1.f / 60);
-        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         f.Draw();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         elements = f.tree->FrameStats().elements;
     }
     state.counters["elements"] = elements;
     state.counters["text_lines_rendered"] = static_cast<double>(f.tree->Lines().RenderedCount());
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole frame: update, animations, layout and drawing.
 void BM_UpdateAndRenderFrame(benchmark::State& state) {

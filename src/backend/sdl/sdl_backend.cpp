@@ -97,6 +97,11 @@ public:
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                        // The release may never come to us: end the press where the pointer was last seen.
+                        mouseDown_ = false;
+                        input.PointerUp(0, lastMouse_);
+                    }
                     break;
                 case SDL_KEYDOWN:
                     if (!ev.key.repeat &&
@@ -318,6 +323,7 @@ private:
     Runtime* lastRuntime_ = nullptr;
     int windowW_ = 0, windowH_ = 0, outW_ = kCanvasW, outH_ = kCanvasH;
     bool mouseDown_ = false;
+    Vec2 lastMouse_;
     std::map<SDL_FingerID, int> fingers_;
     Uint64 lastCounter_ = 0;
     Uint64 lastPresent_ = 0;

@@ -394,14 +394,36 @@ void TreeRenderer::FillRows(const Rect& r, const Rect& visible, float radius, Co
                 inset = rx * (1 - std::sqrt(1 - t * t));
             }
         }
-        int xs = static_cast<int>(std::lround(std::max(x0 + inset, vx0)));
-        int xe = static_cast<int>(std::lround(std::min(x1 - inset, vx1)));
-        if (xe <= xs) continue;
         SDL_Color c = flat;
         if (bottom) {
             float v = bottomY != topY ? std::clamp((yc - topY) / (bottomY - topY), 0.f, 1.f) : 0.f;
             c = ToSdl(Lerp(top, *bottom, v), opacity);
         }
+        int xs, xe;
+        if (inset > 0) {
+            // Along the curve the end pixels get the part of them the shape covers, so corners look round.
+            float left = std::max(x0 + inset, vx0), right = std::min(x1 - inset, vx1);
+            xs = static_cast<int>(std::ceil(left));
+            xe = static_cast<int>(std::floor(right));
+            auto edge = [&](int x, float coverage) {
+                if (coverage <= 0.02f || x < std::lround(vx0) || x >= std::lround(vx1)) return;
+                SDL_Rect px{x, y, 1, 1};
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b,
+                                       static_cast<Uint8>(c.a * std::min(coverage, 1.f)));
+                SDL_RenderFillRect(renderer_, &px);
+            };
+            if (xe < xs) {  // the whole visible span lies inside one pixel
+                edge(xe, right - left);
+                continue;
+            }
+            edge(xs - 1, xs - left);
+            edge(xe, right - xe);
+        } else {
+            xs = static_cast<int>(std::lround(std::max(x0, vx0)));
+            xe = static_cast<int>(std::lround(std::min(x1, vx1)));
+        }
+        if (xe <= xs) continue;
         bool same = pending.h > 0 && pending.x == xs && pending.w == xe - xs && pending.y + pending.h == y &&
                     c.r == pendingColour.r && c.g == pendingColour.g && c.b == pendingColour.b &&
                     c.a == pendingColour.a;
