@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "progress/progress_display.h"
 #include "platform/element.h"
+#include "progress/progress_display.h"
 
 class ShopController;
 
