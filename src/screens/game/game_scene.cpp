@@ -1,0 +1,106 @@
+#include "screens/game/game_scene.h"
+
+#include "content/content_model.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "round/game_controller.h"
+#include "round/gameplay_fixed_round_controller.h"
+#include "screens/game/character.h"
+#include "screens/game/popup_contents_keyboard.h"
+#include "screens/game/results_panels.h"
+#include "screens/game/stages.h"
+#include "screens/ui/popup_layer.h"
+#include "screens/ui/shop_panel.h"
+#include "screens/ui/top_bar.h"
+#include "screens/ui/ui_kit.h"
+#include "services/shop_controller.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/top_bar_controller.h"
+
+using namespace ui_kit;
+
+namespace {
+
+constexpr float kTopBarHeight = 110;
+constexpr float kNameBoxHeight = 64;
+// The question area starts under the category name box.
+constexpr float kAreaTop = kTopBarHeight + 16 + kNameBoxHeight + 8;
+
+pf::Element& BuildBackground(pf::Element& root) {
+    pf::Element& background = AddFullScreen(root, "Background");
+    pf::Image& image = background.AddImage();
+    image.color = kBackgroundTop;
+    image.gradientBottom = kBackgroundBottom;
+    image.catchesTouches = false;
+    return background;
+}
+
+pf::Element& BuildCategoryName(pf::Element& root, pf::Text*& label) {
+    pf::Element& box = root.AddChild("CategoryNameContainer");
+    box.anchorMin = box.anchorMax = {0.5f, 1};
+    box.pivot = {0.5f, 1};
+    box.anchoredPosition = {0, -(kTopBarHeight + 16)};
+    box.size = {560, kNameBoxHeight};
+    pf::Image& image = box.AddImage();
+    image.color = pf::Color{0, 0, 0, 0.3f};
+    image.cornerRadius = kNameBoxHeight / 2;
+    image.catchesTouches = false;
+    label = &AddLabel(box, "CategoryNameText", "", {0, 0}, {520, kNameBoxHeight}, kButtonText, true);
+    label->wrap = false;
+
+    const GameDataManager* data = GameDataManager::Instance;
+    if (data)
+        if (const Category* level = data->getProperty("game_category").CategoryRef()) label->SetText(level->name);
+    return box;
+}
+
+}  // namespace
+
+void BuildGameScene(pf::Scene& scene) {
+    pf::Element& root = scene.Root();
+    pf::Element& background = BuildBackground(root);
+    pf::Text* categoryName = nullptr;
+    pf::Element& nameBox = BuildCategoryName(root, categoryName);
+
+    pf::Element& area = AddFullScreen(root, "QuestionArea");
+    area.size = {0, -kAreaTop};
+    area.anchoredPosition = {0, -kAreaTop / 2};
+
+    pf::Element& controllers = root.AddChild("Controllers");
+    auto& game = controllers.AddComponent<GameController>();
+    auto& fixed = controllers.AddComponent<GameplayFixedRoundController>();
+    game.gameplayFixedRoundController = &fixed;
+    fixed.gameController = &game;
+    game.backgroundController = &background;
+    game.CategoryNameContainer = &nameBox;
+    game.CategoryNameText = &categoryName->GetElement();
+
+    BuildQuestionStages(scene, area, game);
+    // Above the stages: swallows taps while an answer's feedback plays.
+    pf::Element& blocker = AddFullScreen(area, "UntouchableOverlay");
+    pf::Image& blockerImage = blocker.AddImage();
+    blockerImage.color = pf::Color::Clear();
+    blockerImage.catchesTouches = true;
+    blocker.Hide();
+    fixed.UntouchableOverlay = &blocker;
+
+    ResultPanels panels = BuildResultPanels(scene, root);
+    fixed.AnswerResult = panels.AnswerResult;
+    fixed.LevelResult = panels.LevelResult;
+    fixed.LevelSummary = panels.LevelSummary;
+    fixed.NewUnlockedPanel = panels.NewUnlockedPanel;
+
+    BuildMainCharacter(scene, root);
+
+    TopBarController& topBar = BuildTopBar(root, true);
+    fixed.TopBar = &topBar;
+    ShopController& shop = BuildShopPanel(root);
+    topBar.ShopController = &shop;
+    game.Shop = &shop.GetElement();
+
+    PopupInterfaceController& popup = BuildPopupLayer(root);
+    popup.contentTemplates[PopupPrefab::UseGuessHint] = BuildUseGuessHintContent;
+    popup.contentTemplates[PopupPrefab::SkipQuestionSure] = BuildSkipQuestionSureContent;
+
+    WireResultPanels(scene, panels);
+}

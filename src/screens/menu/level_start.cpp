@@ -1,0 +1,74 @@
+#include "screens/menu/level_start.h"
+
+#include "content/game_content.h"
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "progress/game_data_manager.h"
+#include "screens/menu/menu_scene.h"
+#include "screens/screens.h"
+
+namespace {
+
+std::string& PendingLevel() {
+    static std::string id;
+    return id;
+}
+
+// A level is a leaf of a fixed level map.
+bool IsFixedLevel(const GameContent& content, const Category& category) {
+    const Category* map = content.GetParentCategory(category);
+    return map && map->fixedPointsCategory && category.IsLeaf();
+}
+
+class LevelStartController : public pf::Component {
+public:
+    void Update(float) override {
+        if (done_) return;
+        GameDataManager* data = GameDataManager::Instance;
+        // The data owner loads the content on its first frame.
+        if (!data || data->categories.empty()) return;
+        done_ = true;
+        const Category* level = data->GetCategory(PendingLevel());
+        if (!level || !IsFixedLevel(*data, *level)) {
+            pf::LogError("no level \"" + PendingLevel() + "\" in the content");
+            GetRuntime().Quit();
+            return;
+        }
+        StartFixedLevel(GetRuntime(), *level);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+void SetPendingLevel(std::string levelId) { PendingLevel() = std::move(levelId); }
+
+void BuildLevelStartScene(pf::Scene& scene) {
+    EnsureLongLivedObjects(scene);
+    scene.Root().AddComponent<LevelStartController>();
+}
+
+bool PrepareLevelStart(std::string_view levelId, std::string& screen, std::string& error) {
+    // Checked against the categories now, so a wrong id fails before any screen opens.
+    GameContent content;
+    content.dataFolder = pf::fs::DataFolder();
+    if (!content.LoadCategories()) {
+        error = content.loadError ? content.loadError->ToString() : "categories.json cannot be read";
+        return false;
+    }
+    const Category* level = content.GetCategory(levelId);
+    if (!level) {
+        error = "no level \"" + std::string(levelId) + "\" in categories.json";
+        return false;
+    }
+    if (!IsFixedLevel(content, *level)) {
+        error = "\"" + std::string(levelId) + "\" is not a level of a fixed level map";
+        return false;
+    }
+    SetPendingLevel(std::string(levelId));
+    screen = kLevelStartSceneName;
+    return true;
+}

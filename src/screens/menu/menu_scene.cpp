@@ -1,0 +1,109 @@
+#include "screens/menu/menu_scene.h"
+
+#include "content/content_model.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "progress/game_data_manager.h"
+#include "screens/game/game_scene.h"
+#include "screens/ui/popup_layer.h"
+#include "screens/ui/shop_panel.h"
+#include "screens/ui/top_bar.h"
+#include "screens/ui/ui_kit.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
+#include "ui/sound_manager.h"
+#include "ui/top_bar_controller.h"
+
+using namespace ui_kit;
+
+namespace {
+
+// The level the button plays: the one just left, else the first level of the first map.
+const Category* LevelToPlay() {
+    const GameDataManager* data = GameDataManager::Instance;
+    if (!data) return nullptr;
+    if (const Category* level = data->getProperty("game_category").CategoryRef()) return level;
+    for (const Category& map : data->categories)
+        if (map.fixedPointsCategory && !map.categories.empty()) return &map.categories.front();
+    return nullptr;
+}
+
+// Fills the screen on its first frame, when the data owner has loaded the content.
+class MenuPlaceholderController : public pf::Component {
+public:
+    pf::Text* LevelText = nullptr;
+    pf::Button* PlayButton = nullptr;
+
+    void Start() override { Refresh(); }
+    void Update(float) override {
+        if (!level_) Refresh();
+    }
+
+    void OnClickPlay() {
+        if (!level_) return;
+        SoundManager::PlaySound("menu-click");
+        StartFixedLevel(GetRuntime(), *level_);
+    }
+
+private:
+    void Refresh() {
+        level_ = LevelToPlay();
+        if (LevelText) LevelText->SetText(level_ ? level_->name : std::string("Loading..."));
+        if (PlayButton) PlayButton->interactable = level_ != nullptr;
+    }
+    const Category* level_ = nullptr;
+};
+
+template <class T>
+void Ensure(pf::Element& root, const char* name) {
+    if (T::Instance && !T::Instance->IsDestroyed()) return;
+    root.AddChild(name).AddComponent<T>();
+}
+
+}  // namespace
+
+void EnsureLongLivedObjects(pf::Scene& scene) {
+    pf::Element& root = scene.Root();
+    Ensure<GameDataManager>(root, "GameDataManager");
+    Ensure<SoundManager>(root, "SoundManager");
+    Ensure<AdManager>(root, "AdManager");
+    Ensure<AnalyticsManager>(root, "AnalyticsManager");
+}
+
+void StartFixedLevel(pf::Runtime& runtime, const Category& level) {
+    GameDataManager* data = GameDataManager::Instance;
+    if (!data) return;
+    data->setProperty("game_state", "game");
+    data->setProperty("game_mode", GameMode::FIXED_ROUND);
+    data->setProperty("game_category", &level);
+    data->setProperty("game_result", Value());
+    runtime.LoadScene(kGameSceneName);
+}
+
+void BuildMenuScene(pf::Scene& scene) {
+    EnsureLongLivedObjects(scene);
+    pf::Element& root = scene.Root();
+    pf::Element& background = AddFullScreen(root, "Background");
+    pf::Image& image = background.AddImage();
+    image.color = kBackgroundTop;
+    image.gradientBottom = kBackgroundBottom;
+    image.catchesTouches = false;
+
+    std::string title = pf::CurrentSettings().gameTitle;
+    AddPicture(root, "Logo", "ui/logo", {0, 300}, {280, 280});
+    AddLabel(root, "Title", title.empty() ? "Quiz" : title, {0, 110}, {640, 80}, kTitle, true);
+    pf::Element& card = AddPanel(root, "LevelCard", {0, -90}, {600, 240});
+    card.GetImage()->catchesTouches = false;
+    AddLabel(card, "Heading", "LEVEL", {0, 70}, {540, 50}, kSmall, true, kTextSecondary);
+    pf::Text& levelText = AddLabel(card, "LevelName", "", {0, 10}, {540, 60}, kHeading, true);
+    pf::Button& play = AddButton(card, "PlayButton", "PLAY", {0, -70}, {300, 88});
+
+    auto& controller = root.AddComponent<MenuPlaceholderController>();
+    controller.LevelText = &levelText;
+    controller.PlayButton = &play;
+    play.OnClick.AddListener(controller, [&controller] { controller.OnClickPlay(); });
+
+    TopBarController& topBar = BuildTopBar(root, false);
+    topBar.ShopController = &BuildShopPanel(root);
+    BuildPopupLayer(root);
+}
