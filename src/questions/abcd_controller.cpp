@@ -49,7 +49,7 @@ void ABCDController::ShowAnswers(const Question& question) {
 pf::Sequence ABCDController::ShowAnswerButton(pf::Element* button, int index) {
     // Looks as if not yet shown until its turn comes.
     button->ApplyInstantly("not-visible");
-    co_await pf::Wait(index * kButtonStagger);
+    if (index > 0) co_await pf::Wait(index * kButtonStagger);
     button->Play("enlarge");
 }
 

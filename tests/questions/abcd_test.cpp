@@ -1,0 +1,217 @@
+#include "../round/round_fixture.h"
+
+#include "common/simple_object_pool.h"
+#include "questions/image_abcd_controller.h"
+#include "questions/text_abcd_controller.h"
+#include "questions/text_answer_button.h"
+
+namespace {
+
+using namespace round_test;
+
+class AbcdTest : public RoundFixture {
+protected:
+    void SetUp() override {
+        RoundFixture::SetUp();
+        questions.reserve(8);
+        questions.push_back(Abcd("lvl-a", 1, {"Oslo", "Rome", "Bern", "Lima"}, 2));
+        questions.push_back(Abcd("lvl-a", 2, {"Red", "Green", "Blue"}, 0));
+        questions.push_back(Abcd("lvl-a", 3, {"Yes", "No"}, 1));
+        questions.push_back(Abcd("lvl-a", 4, {"Oslo", "Rome", "Bern", "Lima"}, 0, "image"));
+        recorder = &OpenWithRecorder();
+    }
+
+    TextABCDController& Text() { return *Game().TextABCD->GetComponent<TextABCDController>(); }
+    TextAnswerButton& Button(ABCDController& c, size_t i) {
+        return *c.answerButtonObjects.at(i)->GetComponent<TextAnswerButton>();
+    }
+    pf::Color ColorOf(ABCDController& c, size_t i) { return Button(c, i).ButtonImage->color; }
+    static pf::Color Hex(const char* hex) { return AnswerColor(hex); }
+
+    // Shows a question and lets every button grow in.
+    void Show(const Question& q) {
+        Game().ShowQuestion(q);
+        Step(0.6);
+    }
+
+    std::vector<Question> questions;
+    RecordingGameplay* recorder = nullptr;
+};
+
+TEST_F(AbcdTest, ButtonsAppearInTurnThenTheHintAndSkip) {
+    Game().ShowQuestion(questions[0]);
+    auto& c = Text();
+    ASSERT_EQ(c.answerButtonObjects.size(), 4u);
+    EXPECT_EQ(c.QuestionText->GetText(), "Question 1");
+    EXPECT_EQ(c.HintButtonPriceText->GetText(), "FREE");
+    EXPECT_FALSE(c.HintButtonPriceIcon->IsShownSelf());
+    EXPECT_EQ(c.answerButtonObjects[0]->CurrentState(), "enlarge");
+    EXPECT_EQ(c.answerButtonObjects[1]->CurrentState(), "not-visible");
+    Step(0.1);
+    EXPECT_EQ(c.answerButtonObjects[1]->CurrentState(), "enlarge");
+    EXPECT_EQ(c.answerButtonObjects[3]->CurrentState(), "not-visible");
+    EXPECT_NE(c.HintButton->CurrentState(), "enlarge");
+    Step(0.4);
+    EXPECT_EQ(c.answerButtonObjects[3]->CurrentState(), "enlarge");
+    EXPECT_EQ(c.HintButton->CurrentState(), "enlarge");
+    EXPECT_EQ(c.SkipButton->CurrentState(), "enlarge");
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+    EXPECT_TRUE(Button(c, 2).IsCorrect());
+    EXPECT_EQ(c.correctButton, &Button(c, 2));
+}
+
+TEST_F(AbcdTest, RightAnswerTurnsGreenAndIsReportedHalfASecondLater) {
+    Show(questions[0]);
+    auto& c = Text();
+    Tap(*c.answerButtonObjects[2]);
+    const auto* answer = recorder->Last("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->answer, Value("Bern"));
+    EXPECT_EQ(ColorOf(c, 2), Hex("#42b51f"));
+    EXPECT_EQ(Sounds("answer-correct"), 1);
+    EXPECT_TRUE(Round().UntouchableOverlay->IsShownSelf());
+    Step(0.45);
+    EXPECT_EQ(recorder->Count("correct"), 0);
+    Step(0.1);
+    ASSERT_EQ(recorder->Count("correct"), 1);
+    EXPECT_NEAR(recorder->Last("correct")->at - answer->at, 0.5, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(AbcdTest, WrongAnswerWithoutAndWithTheCorrectOneBlinking) {
+    struct Case {
+        bool blink;
+        double reportAfter;
+    };
+    for (Case k : {Case{false, 0.6}, Case{true, 1.4}}) {
+        SCOPED_TRACE(k.blink ? "blinking" : "plain");
+        auto& c = Text();
+        c.showCorrectAnswer = k.blink;
+        recorder->calls.clear();
+        Show(questions[0]);
+        Tap(*c.answerButtonObjects[0]);
+        const double tapped = recorder->Last("answer")->at;
+        EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
+        EXPECT_EQ(ColorOf(c, 0), Hex("#ef5554"));
+        if (k.blink) {
+            Step(0.21);
+            EXPECT_EQ(ColorOf(c, 2), Hex("#0d7127"));
+            Step(0.3);
+            EXPECT_EQ(ColorOf(c, 2), Hex("#004548"));
+            Step(0.3);
+            EXPECT_EQ(ColorOf(c, 2), Hex("#0d7127"));
+        }
+        Step(k.reportAfter - (Now() - tapped) - 0.05);
+        EXPECT_EQ(recorder->Count("wrong"), 0);
+        Step(0.1);
+        ASSERT_EQ(recorder->Count("wrong"), 1);
+        EXPECT_NEAR(recorder->Last("wrong")->at - tapped, k.reportAfter, 1.0 / 60 + 1e-6);
+        EXPECT_TRUE(recorder->Last("wrong")->parameters.empty());
+        Round().SetButtonsEnabled(true);
+    }
+}
+
+TEST_F(AbcdTest, HintRemovesTwoWrongAnswersAtMostAndNeverTheRightOne) {
+    for (int run = 0; run < 20; ++run) {
+        pf::SetClockSeedForTests(1000 + run);
+        Show(questions[0]);
+        auto& c = Text();
+        const int hintsBefore = recorder->hints;
+        EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::USED);
+        c.OnClickHint();
+        EXPECT_EQ(c.hiddenButtons.size(), 2u);
+        EXPECT_EQ(c.HintButton->CurrentState(), "shrink");
+        c.OnClickHint();  // nothing left to remove, yet counted
+        EXPECT_EQ(c.hiddenButtons.size(), 2u);
+        EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::UNKNOWN);
+        EXPECT_EQ(recorder->hints - hintsBefore, 2);
+        for (pf::Element* hidden : c.hiddenButtons) {
+            EXPECT_FALSE(hidden->GetComponent<TextAnswerButton>()->IsCorrect());
+            EXPECT_EQ(hidden->CurrentState(), "shrink");
+        }
+        EXPECT_NE(c.hiddenButtons[0], c.hiddenButtons[1]);
+    }
+}
+
+TEST_F(AbcdTest, HintWithFewerThanFourAnswersUsesTheOnesThere) {
+    Show(questions[2]);  // two answers
+    auto& c = Text();
+    EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::USED);
+    EXPECT_EQ(c.hiddenButtons.at(0), c.answerButtonObjects[0]);
+    EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::UNKNOWN);
+}
+
+TEST_F(AbcdTest, SkipRecordsAnEmptyAnswerTurnsEveryButtonRedAndReportsWrong) {
+    auto& c = Text();
+    c.showCorrectAnswer = false;
+    Show(questions[0]);
+    Tap(*c.SkipButton);
+    ASSERT_NE(recorder->Last("answer"), nullptr);
+    EXPECT_EQ(recorder->Last("answer")->answer, Value(""));
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ColorOf(c, i), Hex("#ef5554"));
+        EXPECT_FALSE(Button(c, i).IsCorrect());
+    }
+    EXPECT_EQ(Sounds("answer-wrong"), 1);
+    Step(0.55);
+    EXPECT_EQ(recorder->Count("wrong"), 0);
+    Step(0.1);
+    EXPECT_EQ(recorder->Count("wrong"), 1);
+}
+
+TEST_F(AbcdTest, AShorterQuestionReturnsTheSurplusButtonAndReusedButtonsStartDark) {
+    auto& c = Text();
+    c.showCorrectAnswer = false;
+    Show(questions[0]);
+    Tap(*c.SkipButton);  // every button red
+    Step(0.7);
+    Round().SetButtonsEnabled(true);
+    Game().HideCurrentState();
+    Show(questions[1]);
+    ASSERT_EQ(c.answerButtonObjects.size(), 3u);
+    EXPECT_EQ(c.answerButtonObjectPool->InactiveCount(), 1u);
+    int shown = 0;
+    for (size_t i = 0; i < c.answerButtonParent->ChildCount(); ++i)
+        if (c.answerButtonParent->Child(i)->IsShownSelf()) ++shown;
+    EXPECT_EQ(shown, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+        EXPECT_EQ(Button(c, i).ButtonText->GetText(), (std::vector<std::string>{"Red", "Green", "Blue"})[i]);
+    }
+    EXPECT_TRUE(c.hiddenButtons.empty());
+    // Taps land on the button that now carries the answer.
+    Tap(*c.answerButtonObjects[1]);
+    EXPECT_EQ(recorder->Last("answer")->answer, Value("Green"));
+}
+
+TEST_F(AbcdTest, HidingShrinksWhatIsStillShownAndFadesTheQuestion) {
+    Show(questions[0]);
+    auto& c = Text();
+    c.UseHint();
+    Step(0.3);
+    Game().HideCurrentState();
+    int shrinking = 0;
+    for (pf::Element* b : c.answerButtonObjects)
+        if (b->CurrentState() == "shrink") ++shrinking;
+    EXPECT_EQ(shrinking, 4);
+    EXPECT_EQ(CountTrace("anim", "shrink"), 1 + 3 + 2);  // the hint's removal, the three left, hint and skip
+    EXPECT_EQ(c.QuestionScrollView->CurrentState(), "fade-out");
+}
+
+TEST_F(AbcdTest, PictureVariantShowsThePictureAtItsSizeAndFreesTheOldOne) {
+    Show(questions[3]);
+    auto& c = *Game().ImageABCD->GetComponent<ImageABCDController>();
+    EXPECT_TRUE(Game().ImageABCD->IsShownSelf());
+    EXPECT_FALSE(Game().TextABCD->IsShownSelf());
+    pf::Image* picture = c.QuestionImage->GetImage();
+    ASSERT_TRUE(picture && picture->HasTexture());
+    EXPECT_EQ(c.QuestionImage->size, pf::Vec2(512, 512));
+    std::weak_ptr<pf::Texture> first = picture->GetTexture();
+    EXPECT_EQ(c.ImageQuestionPanel->CurrentState(), "fade-in");
+    Show(questions[3]);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(picture->HasTexture());
+    Tap(*c.answerButtonObjects[0]);
+    EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "../round/round_fixture.h"
+
+#include "questions/image_true_false_controller.h"
+#include "questions/text_true_false_controller.h"
+#include "questions/true_false_button.h"
+
+namespace {
+
+using namespace round_test;
+
+class TrueFalseTest : public RoundFixture {
+protected:
+    void SetUp() override {
+        RoundFixture::SetUp();
+        questions.push_back(TrueFalse("lvl-a", 1, false, "The Sun goes round the Earth."));
+        Question image = TrueFalse("lvl-a", 2, true, "This is a flag.");
+        image.type = "image";
+        image.properties.Set("image", "pictures/flag-germany.jpg");
+        questions.push_back(image);
+        recorder = &OpenWithRecorder();
+    }
+
+    std::vector<Question> questions;
+    RecordingGameplay* recorder = nullptr;
+};
+
+TEST_F(TrueFalseTest, TheButtonsGrowInAfterTheStatement) {
+    Game().ShowQuestion(questions[0]);
+    auto& c = *Game().TextTrueFalse->GetComponent<TextTrueFalseController>();
+    EXPECT_EQ(c.QuestionText->GetText(), "The Sun goes round the Earth.");
+    EXPECT_EQ(c.TrueButton->CurrentState(), "not-visible");
+    EXPECT_EQ(c.FalseButton->CurrentState(), "not-visible");
+    Step(0.19);
+    EXPECT_EQ(c.TrueButton->CurrentState(), "not-visible");
+    Step(0.03);
+    EXPECT_EQ(c.TrueButton->CurrentState(), "enlarge");
+    EXPECT_EQ(c.FalseButton->CurrentState(), "not-visible");
+    Step(0.1);
+    EXPECT_EQ(c.FalseButton->CurrentState(), "enlarge");
+}
+
+TEST_F(TrueFalseTest, TheVerdictGoesToTheRoundInTheFrameOfTheTap) {
+    struct Case {
+        const char* button;
+        bool recorded;
+        const char* verdict;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"TextTrueFalse/FalseButtonRow/FalseButton", false, "correct", "answer-correct"},
+        {"TextTrueFalse/TrueButtonRow/TrueButton", true, "wrong", "answer-wrong"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.button);
+        recorder->calls.clear();
+        Round().SetButtonsEnabled(true);
+        Game().ShowQuestion(questions[0]);
+        Step(0.6);
+        Tap(k.button);
+        ASSERT_EQ(recorder->calls.size(), 2u);
+        EXPECT_EQ(recorder->calls[0].what, "answer");
+        EXPECT_EQ(recorder->calls[0].answer, Value(k.recorded));
+        EXPECT_EQ(recorder->calls[1].what, k.verdict);
+        EXPECT_EQ(recorder->calls[1].at, recorder->calls[0].at);
+        EXPECT_TRUE(recorder->calls[1].parameters.empty());
+        EXPECT_EQ(Sounds(k.sound), 1);
+        EXPECT_TRUE(Round().UntouchableOverlay->IsShownSelf());
+        // Input stays blocked: a second tap reaches no button.
+        Tap(k.button);
+        EXPECT_EQ(recorder->calls.size(), 2u);
+    }
+}
+
+TEST_F(TrueFalseTest, PictureStatementUsesTheScreensButtonValues) {
+    Game().ShowQuestion(questions[1]);
+    Step(0.6);
+    auto& c = *Game().ImageTrueFalse->GetComponent<ImageTrueFalseController>();
+    EXPECT_TRUE(c.QuestionImage->GetImage()->HasTexture());
+    EXPECT_TRUE(c.TrueButton->GetComponent<TrueFalseButton>()->isCorrect);
+    EXPECT_FALSE(c.FalseButton->GetComponent<TrueFalseButton>()->isCorrect);
+    Tap(*c.TrueButton);
+    EXPECT_EQ(recorder->calls.at(0).answer, Value(true));
+    EXPECT_EQ(recorder->calls.at(1).what, "correct");
+    Game().HideCurrentState();
+    EXPECT_EQ(c.TrueButton->CurrentState(), "shrink");
+    EXPECT_EQ(c.ImageQuestionPanel->CurrentState(), "fade-out");
+    EXPECT_EQ(c.QuestionScrollView->CurrentState(), "fade-out");
+}
+
+}  // namespace
