@@ -704,6 +704,92 @@ void HourglassBadge(Canvas& c) {
     c.Rect(s * 0.495, s * 0.5, s * 0.01, s * 0.2, sand);
 }
 
+// ---------- small white interface icons (tinted by the screens) ----------
+
+void Speaker(Canvas& c, bool on) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Polygon({{s * 0.14, s * 0.38},
+               {s * 0.3, s * 0.38},
+               {s * 0.5, s * 0.2},
+               {s * 0.5, s * 0.8},
+               {s * 0.3, s * 0.62},
+               {s * 0.14, s * 0.62}},
+              kWhite);
+    if (on) {
+        c.Arc(s * 0.5, s * 0.5, s * 0.13, s * 0.19, -0.9, 0.9, kWhite);
+        c.Arc(s * 0.5, s * 0.5, s * 0.27, s * 0.33, -0.9, 0.9, kWhite);
+    } else {
+        c.Line({s * 0.6, s * 0.36}, {s * 0.86, s * 0.64}, s * 0.07, kWhite);
+        c.Line({s * 0.86, s * 0.36}, {s * 0.6, s * 0.64}, s * 0.07, kWhite);
+    }
+}
+
+void MusicNote(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Ellipse(s * 0.3, s * 0.74, s * 0.13, s * 0.1, kWhite, -0.4);
+    c.Ellipse(s * 0.7, s * 0.64, s * 0.13, s * 0.1, kWhite, -0.4);
+    c.Rect(s * 0.39, s * 0.24, s * 0.06, s * 0.5, kWhite);
+    c.Rect(s * 0.79, s * 0.14, s * 0.06, s * 0.5, kWhite);
+    c.Polygon({{s * 0.39, s * 0.24}, {s * 0.85, s * 0.14}, {s * 0.85, s * 0.26}, {s * 0.39, s * 0.36}},
+              kWhite);
+}
+
+void Gear(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width(), cx = s / 2, cy = s / 2;
+    for (int i = 0; i < 8; ++i) {
+        double a = i * kPi / 4;
+        Pt d{std::cos(a), std::sin(a)}, n{-std::sin(a), std::cos(a)};
+        double w = s * 0.08, r0 = s * 0.25, r1 = s * 0.44;
+        c.Polygon({{cx + d.x * r0 + n.x * w, cy + d.y * r0 + n.y * w},
+                   {cx + d.x * r1 + n.x * w * 0.8, cy + d.y * r1 + n.y * w * 0.8},
+                   {cx + d.x * r1 - n.x * w * 0.8, cy + d.y * r1 - n.y * w * 0.8},
+                   {cx + d.x * r0 - n.x * w, cy + d.y * r0 - n.y * w}},
+                  kWhite);
+    }
+    c.Ring(cx, cy, s * 0.14, s * 0.33, kWhite);
+}
+
+void BackArrow(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Line({s * 0.26, s * 0.5}, {s * 0.8, s * 0.5}, s * 0.11, kWhite);
+    c.Line({s * 0.22, s * 0.5}, {s * 0.5, s * 0.22}, s * 0.11, kWhite);
+    c.Line({s * 0.22, s * 0.5}, {s * 0.5, s * 0.78}, s * 0.11, kWhite);
+    c.Circle(s * 0.22, s * 0.5, s * 0.055, kWhite);
+}
+
+// A film camera: the rewarded-video button.
+void VideoIcon(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.RoundRect(s * 0.08, s * 0.3, s * 0.58, s * 0.44, s * 0.08, kWhite);
+    c.Polygon({{s * 0.7, s * 0.52}, {s * 0.92, s * 0.34}, {s * 0.92, s * 0.7}}, kWhite);
+    c.Circle(s * 0.24, s * 0.2, s * 0.1, kWhite);
+    c.Circle(s * 0.48, s * 0.2, s * 0.1, kWhite);
+}
+
+void CheckMark(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Polygon({{s * 0.12, s * 0.52},
+               {s * 0.23, s * 0.41},
+               {s * 0.41, s * 0.59},
+               {s * 0.77, s * 0.23},
+               {s * 0.88, s * 0.34},
+               {s * 0.41, s * 0.81}},
+              kWhite);
+}
+
+void CrossMark(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    double s = c.Width();
+    c.Line({s * 0.22, s * 0.22}, {s * 0.78, s * 0.78}, s * 0.13, kWhite);
+    c.Line({s * 0.78, s * 0.22}, {s * 0.22, s * 0.78}, s * 0.13, kWhite);
+}
+
 struct Job {
     std::string path;
     int w, h;
@@ -755,6 +841,14 @@ std::vector<Job> AllJobs() {
     ui("ui/speech-bubble.png", 640, 240, SpeechBubble);
     ui("category-images/level-unlocked.png", 240, 240, [](Canvas& c) { LevelBadge(c, true); });
     ui("category-images/level-locked.png", 240, 240, [](Canvas& c) { LevelBadge(c, false); });
+    ui("ui/sound-on.png", 96, 96, [](Canvas& c) { Speaker(c, true); });
+    ui("ui/sound-off.png", 96, 96, [](Canvas& c) { Speaker(c, false); });
+    ui("ui/music.png", 96, 96, MusicNote);
+    ui("ui/settings.png", 96, 96, Gear);
+    ui("ui/back.png", 96, 96, BackArrow);
+    ui("ui/video.png", 96, 96, VideoIcon);
+    ui("ui/check.png", 96, 96, CheckMark);
+    ui("ui/cross.png", 96, 96, CrossMark);
     ui("category-images/geography.png", 320, 320, GlobeBadge);
     ui("category-images/science.png", 320, 320, LeafBadge);
     ui("category-images/history.png", 320, 320, ColumnBadge);
