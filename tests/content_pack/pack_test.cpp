@@ -328,10 +328,26 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
 }
 
 TEST(ShippedAssets, InterfacePicturesArePngs) {
-    for (const char* name :
-         {"ui/star-empty", "ui/star-earned", "ui/padlock-closed", "ui/padlock-open", "ui/life", "ui/coin",
-          "ui/diamond", "ui/logo", "ui/character", "ui/speech-bubble", "category-images/level-unlocked",
-          "category-images/level-locked"}) {
+    for (const char* name : {"ui/star-empty",
+                             "ui/star-earned",
+                             "ui/padlock-closed",
+                             "ui/padlock-open",
+                             "ui/life",
+                             "ui/coin",
+                             "ui/diamond",
+                             "ui/logo",
+                             "ui/character",
+                             "ui/speech-bubble",
+                             "category-images/level-unlocked",
+                             "category-images/level-locked",
+                             "ui/sound-on",
+                             "ui/sound-off",
+                             "ui/music",
+                             "ui/settings",
+                             "ui/back",
+                             "ui/video",
+                             "ui/check",
+                             "ui/cross"}) {
         auto [w, h] = PngSize(kData / (std::string(name) + ".png"));
         EXPECT_GE(w, 64) << name;
         EXPECT_GE(h, 64) << name;
