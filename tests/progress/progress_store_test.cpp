@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/fs.h"
+#include "progress/game_data_store.h"
+
+namespace {
+
+const std::filesystem::path kPack = std::filesystem::path(QUIZ_TEST_DIR) / "fixtures" / "content" / "pack";
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    ProgressStoreTest() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("quiz-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+    }
+    ~ProgressStoreTest() override { std::filesystem::remove_all(folder); }
+
+    // A data owner over the fixture pack, saving into this test's folder, counting its saves.
+    std::unique_ptr<GameDataStore> Make() {
+        auto s = std::make_unique<GameDataStore>();
+        s->dataFolder = kPack;
+        s->saveFolder = folder;
+        s->onSaved = [this](bool ok, const std::string&) { (ok ? saves : failedSaves)++; };
+        return s;
+    }
+    UserData Stored() {
+        std::string bytes;
+        EXPECT_TRUE(pf::fs::ReadFile(folder / "userData.dat", bytes));
+        UserData r;
+        nrbf::ReadError err;
+        EXPECT_TRUE(nrbf::ReadUserData(bytes, r, err)) << err.ToString();
+        return r;
+    }
+
+    std::filesystem::path folder;
+    int saves = 0;
+    int failedSaves = 0;
+};
+
+TEST_F(ProgressStoreTest, FirstRunStartsFreshAndCreatesTheFile) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    EXPECT_EQ(s->credits, 120);
+    EXPECT_EQ(s->diamonds, 0);
+    EXPECT_EQ(s->showRatePopupCounter, 1);
+    EXPECT_TRUE(s->firstOpen);
+    EXPECT_EQ(s->categoryPoints, (std::map<std::string, int32_t>{{"general", 0}, {"mixed", 0}}));
+    EXPECT_EQ(s->getProperty("game_state"), Value("menu"));
+    EXPECT_EQ(saves, 1);
+    UserData stored = Stored();
+    EXPECT_EQ(stored.firstOpen, false);
+    EXPECT_EQ(stored.credits, 120);
+    EXPECT_FALSE(s->TakeNotice());
+}
+
+TEST_F(ProgressStoreTest, StoredRecordOverlaysTheFreshOne) {
+    UserData r;
+    r.categoryPoints.emplace();  // empty: the top-level entries come back
+    r.credits = 500;
+    r.categoriesUnlocked = UserData::TextList{"g-2"};
+    ASSERT_TRUE(pf::fs::WriteFileAtomic(folder / "userData.dat", nrbf::WriteUserData(r)));
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    EXPECT_EQ(s->credits, 500);
+    EXPECT_EQ(s->diamonds, 0) << "a member the record lacks keeps its fresh value";
+    EXPECT_EQ(s->categoryPoints.size(), 2u);
+    EXPECT_TRUE(s->firstOpen) << "a record without firstOpen leaves the fresh value";
+}
+
+TEST_F(ProgressStoreTest, PointsQueriesAndTheirSaves) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    saves = 0;
+    EXPECT_EQ(s->GetCategoryPoints("never-seen"), 0);
+    EXPECT_EQ(saves, 0) << "asking adds an entry without saving";
+    s->SetCategoryPoints("g-1", 8);
+    EXPECT_EQ(saves, 1);
+    s->SetCategoryPoints("g-1", 8);
+    s->SetCategoryPoints("g-1", 5);
+    EXPECT_EQ(saves, 1) << "an equal or lower score changes nothing";
+    EXPECT_EQ(s->GetCategoryPoints("g-1"), 8);
+    s->SetCategoryPoints("g-1", 9);
+    EXPECT_EQ(saves, 2);
+    auto stored = *Stored().categoryPoints;
+    EXPECT_NE(std::find(stored.begin(), stored.end(), std::pair<std::string, int32_t>{"never-seen", 0}), stored.end())
+        << "the 0 entry goes out with the next save, whatever triggers it";
+    EXPECT_EQ(s->GetProgressOverall(), 9);
+}
+
+TEST_F(ProgressStoreTest, CompletionAndUnlocking) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    EXPECT_TRUE(s->IsCategoryUnlocked("g-1")) << "empty unlockedBy entries are skipped";
+    EXPECT_FALSE(s->IsCategoryUnlocked("g-2"));
+    s->SetCategoryPoints("g-1", 7);
+    EXPECT_FALSE(s->IsCategoryCompleted("g-1"));
+    EXPECT_FALSE(s->IsCategoryUnlocked("g-2"));
+    s->SetCategoryPoints("g-1", 8);
+    EXPECT_TRUE(s->IsCategoryCompleted("g-1"));
+    EXPECT_TRUE(s->IsCategoryUnlocked("g-2"));
+}
+
+TEST_F(ProgressStoreTest, ForcedUnlocksAlwaysSave) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    saves = 0;
+    s->ForceUnlockCategory("g-2");
+    EXPECT_TRUE(s->IsCategoryForceUnlocked("g-2"));
+    EXPECT_TRUE(s->IsCategoryUnlocked("g-2"));
+    EXPECT_EQ(saves, 1);
+    s->ForceUnlockCategory("g-1");
+    s->ForceUnlockCategory("g-2");
+    EXPECT_EQ(s->GetCategoriesUnlocked(), (std::vector<std::string>{"g-2"})) << "open levels are not added";
+    EXPECT_EQ(saves, 3) << "but every call saves";
+    EXPECT_EQ(Stored().categoriesUnlocked, (UserData::TextList{"g-2"}));
+}
+
+TEST_F(ProgressStoreTest, RewardListsChangedInPlaceAreSaved) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    s->GetCategoryRewards("g-1").push_back("1s");
+    s->credits += 25;
+    s->SaveUserData();
+    auto rewards = *Stored().categoryRewards;
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].second, (UserData::TextList{"1s"}));
+    EXPECT_EQ(Stored().credits, 145);
+}
+
+TEST_F(ProgressStoreTest, CurrenciesSaturate) {
+    auto s = Make();
+    s->credits = INT_MAX - 5;
+    s->credits += 250;
+    EXPECT_EQ(s->credits, INT_MAX);
+    s->diamonds = INT_MIN + 1;
+    s->diamonds -= 10;
+    EXPECT_EQ(s->diamonds, INT_MIN);
+    s->credits -= 25;
+    EXPECT_EQ(s->credits, INT_MAX - 25);
+}
+
+TEST_F(ProgressStoreTest, UnreadableFileIsMovedAsideNeverOverwritten) {
+    std::filesystem::create_directories(folder);
+    const std::string junk = "this is not a progress record";
+    ASSERT_TRUE(pf::fs::WriteFileAtomic(folder / "userData.dat", junk));
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    EXPECT_EQ(s->credits, 120);
+    auto notice = s->TakeNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("userData.dat.unreadable-"), std::string::npos) << *notice;
+    EXPECT_FALSE(s->TakeNotice()) << "the player is told once";
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("userData.dat.unreadable-", 0) != 0) continue;
+        std::string bytes;
+        ASSERT_TRUE(pf::fs::ReadFile(entry.path(), bytes));
+        EXPECT_EQ(bytes, junk);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(Stored().credits, 120) << "a fresh record took its place";
+}
+
+TEST_F(ProgressStoreTest, FailedSaveKeepsThePreviousFileAndTheNextChangeSavesAgain) {
+    auto s = Make();
+    ASSERT_TRUE(s->StartUp());
+    s->credits = 300;
+    ASSERT_TRUE(s->SaveUserData());
+    // Something in the way of the rename: the target's place holds a folder for a while.
+    std::filesystem::rename(folder / "userData.dat", folder / "kept.dat");
+    std::filesystem::create_directories(folder / "userData.dat" / "blocker");
+    s->credits = 400;
+    EXPECT_FALSE(s->SaveUserData());
+    EXPECT_TRUE(s->lastSaveFailed);
+    EXPECT_TRUE(std::filesystem::exists(folder / "userData.dat" / "blocker")) << "nothing replaced";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "no temporary file left";
+    std::filesystem::remove_all(folder / "userData.dat");
+    s->SetCategoryPoints("g-1", 10);
+    EXPECT_FALSE(s->lastSaveFailed);
+    EXPECT_EQ(Stored().credits, 400);
+}
+
+TEST_F(ProgressStoreTest, ContentThatCannotLoadLeavesProgressAlone) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(pf::fs::WriteFileAtomic(folder / "userData.dat", nrbf::WriteUserData(UserData{})));
+    auto s = Make();
+    s->dataFolder = folder / "no-content-here";
+    EXPECT_FALSE(s->StartUp());
+    ASSERT_TRUE(s->loadError);
+    EXPECT_EQ(s->loadError->file, "categories.json");
+    EXPECT_EQ(saves, 0);
+}
+
+TEST(GameplayProperties, MapLifecycleAndNone) {
+    GameplayProperties p;
+    EXPECT_TRUE(p.getProperty("game_state").IsNone());
+    EXPECT_FALSE(p.currentGameplayProperties) << "reading creates nothing";
+    p.setProperty("game_mode", GameMode::FIXED_ROUND);
+    EXPECT_EQ(p.getProperty("game_mode").Mode(), GameMode::FIXED_ROUND);
+    p.CreateGameplayProperties();
+    EXPECT_TRUE(p.getProperty("game_mode").IsNone()) << "creating the map replaces what was there";
+    EXPECT_EQ(p.getProperty("game_state"), Value("menu"));
+    Category level;
+    level.id = "g-1";
+    p.setProperty("game_category", &level);
+    EXPECT_EQ(p.getProperty("game_category").CategoryRef(), &level);
+    p.setProperty("game_category", Value());
+    EXPECT_TRUE(p.currentGameplayProperties->Contains("game_category")) << "none keeps the key";
+    EXPECT_TRUE(p.getProperty("game_category").IsNone());
+    p.setProperty("game_padlocks_unlocked", Value::PairList{{"g-2", "left"}});
+    EXPECT_EQ(p.getProperty("game_padlocks_unlocked").Pairs()[0].Second, "left");
+    EXPECT_TRUE(p.getProperty("game_padlocks_unlocked").Texts().empty()) << "another kind reads as empty";
+}
+
+}  // namespace
