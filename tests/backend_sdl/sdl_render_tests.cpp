@@ -475,3 +475,30 @@ TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrapPlainText, KeepsEveryLineInsideTheWidthAndLosesNoCharacters) {
+    pf::sdl::FontCache fonts(std::filesystem::path(QUIZ_DATA_DIR) / "fonts");
+    pf::sdl::SdlTextMetrics metrics(fonts, 1);
+    const std::string cases[] = {
+        "short",
+        "a few words that need more than one line at this width",
+        "/a/very/long/path/without/any/spaces/to/break/at/textAbcdQuestions.json:12:3",
+        "two paragraphs\nand the second one ends here",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        auto lines = pf::sdl::WrapPlainText(metrics, text, 30, false, 240);
+        std::string joined, expected;
+        for (auto& line : lines) {
+            EXPECT_LE(metrics.Width(line, 30, false), 240.f) << line;
+            for (char ch : line) joined += ch == ' ' ? "" : std::string(1, ch);
+        }
+        for (char ch : text) expected += ch == ' ' || ch == '\n' ? "" : std::string(1, ch);
+        EXPECT_EQ(joined, expected);
+    }
+    EXPECT_EQ(pf::sdl::WrapPlainText(metrics, "one\ntwo", 30, false, 600).size(), 2u);
+}
+
+}  // namespace

@@ -211,12 +211,17 @@ public:
         const float width = 560;
         auto body = sdl::WrapPlainText(metrics, message, 30, false, width);
         float bodyStep = metrics.LineHeight(30, false);
+        const size_t maxLines = static_cast<size_t>(900 / bodyStep);
+        if (body.size() > maxLines) {
+            body.resize(maxLines);
+            body.back() += " ...";
+        }
         float bodyH = bodyStep * body.size();
         float panelH = std::min(1180.f, bodyH + 260);
         tree_->FillCanvasRect({{-316, -panelH / 2}, {316, panelH / 2}}, Color::Rgb8(0x14, 0x08, 0x2a, 230),
                               24);
         float titleY = panelH / 2 - 70;
-        tree_->DrawTextLines({"The game cannot start"}, {0, titleY}, 40, true, Color::Rgb8(0xef, 0x55, 0x54),
+        tree_->DrawTextLines({"Something went wrong"}, {0, titleY}, 40, true, Color::Rgb8(0xef, 0x55, 0x54),
                              metrics.LineHeight(40, true));
         tree_->DrawTextLines(body, {0, titleY - 60 - bodyH / 2}, 30, false, Color::White(), bodyStep);
         tree_->DrawTextLines({"Press Escape or close the window to quit."}, {0, -panelH / 2 + 50}, 24, false,

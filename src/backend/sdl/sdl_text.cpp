@@ -83,6 +83,21 @@ std::vector<std::string> WrapPlainText(const TextMetrics& metrics, std::string_v
             } else {
                 line = std::move(candidate);
             }
+            // A word wider than the line (a long path) is cut between code points.
+            while (metrics.Width(line, fontSize, bold) > maxWidth) {
+                size_t cut = 0, next = 0;
+                while (next < line.size()) {
+                    size_t n = next + 1;
+                    while (n < line.size() && (static_cast<unsigned char>(line[n]) & 0xc0) == 0x80) ++n;
+                    if (cut > 0 &&
+                        metrics.Width(std::string_view(line).substr(0, n), fontSize, bold) > maxWidth)
+                        break;
+                    cut = next = n;
+                }
+                if (cut == 0 || cut >= line.size()) break;
+                lines.push_back(line.substr(0, cut));
+                line.erase(0, cut);
+            }
             i = j + 1;
         }
         lines.push_back(std::move(line));
