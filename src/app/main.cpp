@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "platform/link_opener.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "screens/screens.h"
 #include "screens/sample/sample_scene.h"
 
@@ -177,6 +178,9 @@ int main(int argc, char** argv) {
     }
 
     if (args.headless) {
+        // The clock is virtual here, so a script replays the same game only if the shuffles and the
+        // keyboard letters, seeded from the millisecond clock, repeat as well.
+        pf::SetClockSeedForTests(1);
         pf::HeadlessBackend backend;
         runtime.SetAudio(backend.GetAudio());
         runtime.SetTextMetrics(backend.GetTextMetrics());
