@@ -43,7 +43,8 @@ TEST_F(ShippedMapRound, BottomOfAColumnOpensOnlyTheLevelToItsRight) {
     WinLevel("geo-rivers-seas");
     EXPECT_EQ(data->getProperty("game_categories_unlocked").Texts(),
               std::vector<std::string>{"geo-mountains"});
-    const auto& pads = data->getProperty("game_padlocks_unlocked").Pairs();
+    const Value::PairList pads =
+        data->getProperty("game_padlocks_unlocked").Pairs();  // a copy: the value is a temporary
     ASSERT_EQ(pads.size(), 1u);
     EXPECT_EQ(pads[0], (Pair<std::string, std::string>("geo-mountains", "left")));
 }
