@@ -125,6 +125,11 @@ void Runtime::LoadScene(std::string_view name) {
 
 void Runtime::LoadSceneNow(std::string_view name) {
     if (!screens_->Has(name)) throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
+    if (inFrame_) {
+        // Freeing the tree now would pull it from under the frame's loops: load at the frame's end.
+        LoadScene(name);
+        return;
+    }
     loadPending_ = false;
     DoLoad(name);
 }
@@ -150,6 +155,12 @@ void Runtime::DoLoad(std::string_view name) {
 }
 
 void Runtime::Frame(float dt) {
+    if (inFrame_) throw std::logic_error("Runtime::Frame called from inside a frame");
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } guard(inFrame_);
     ++frames_;
     scheduler_.Advance(dt);
     mainQueue_.Drain();

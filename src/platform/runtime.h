@@ -47,7 +47,7 @@ public:
     // Loads a registered screen between frames (at step 7 of the current or next frame). Throws
     // std::invalid_argument for a name that is not registered.
     void LoadScene(std::string_view name);
-    // Loads at once; for start-up and tests, never from inside a frame.
+    // Loads at once; for start-up and tests. Called from inside a frame it acts as LoadScene.
     void LoadSceneNow(std::string_view name);
     bool HasScene() const { return scene_ != nullptr; }
     Scene& CurrentScene() const;  // throws std::logic_error before the first load
@@ -109,6 +109,7 @@ private:
     std::unique_ptr<Element> longLived_;
     std::string pendingLoad_;
     bool loadPending_ = false;
+    bool inFrame_ = false;
     Scheduler scheduler_;
     Input input_;
     Trace trace_;

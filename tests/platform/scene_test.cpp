@@ -66,6 +66,18 @@ TEST_F(SceneTest, ScreenLoadHappensBetweenFramesAndDestroysTheOldTree) {
     EXPECT_THROW(runtime.LoadScene("Nowhere"), std::invalid_argument);
 }
 
+TEST_F(SceneTest, LoadNowFromInsideAFrameWaitsForTheFrameEnd) {
+    struct Loader : pf::Component {
+        void Update(float) override { GetRuntime().LoadSceneNow("Test"); }
+    };
+    auto& holder = Root().AddChild("Loader");
+    holder.AddComponent<Loader>();
+    Root().AddChild("After").AddComponent<Recorder>("after", &log);  // updates after the loader, same frame
+    Frames(1);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"after:awake", "after:start", "after:update", "after:destroy"}));
+    EXPECT_EQ(Root().FindChild("Loader"), nullptr);
+}
+
 TEST_F(SceneTest, InstanceSurvivesLoadsAndLaterCopiesRemoveThemselves) {
     build = [](pf::Scene& s) { s.Root().AddChild("Manager").AddComponent<Keeper>(static_cast<int>(s.Root().ChildCount())); };
     runtime.LoadSceneNow("Test");
