@@ -154,38 +154,47 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
         return metrics.Width(s, fontSize, bold);
     };
     const bool wrapping = wrap && maxWidth > 0;
+    const float spaceWidth = metrics.Width(" ", fontSize, bold);
+    float lineWidth = 0;  // running estimate: words and spaces measured one by one
     size_t i = 0;
     while (i < glyphs.size()) {
         if (glyphs[i].utf8 == "\n") {
             lines.emplace_back();
+            lineWidth = 0;
             ++i;
             continue;
         }
         if (glyphs[i].utf8 == " ") {
-            if (!lines.back().empty() || !wrapping) lines.back().push_back(glyphs[i]);
+            if (!lines.back().empty() || !wrapping) {
+                lines.back().push_back(glyphs[i]);
+                lineWidth += spaceWidth;
+            }
             ++i;
             continue;
         }
         size_t j = i;
         while (j < glyphs.size() && glyphs[j].utf8 != " " && glyphs[j].utf8 != "\n") ++j;
+        float wordWidth = width(glyphs, i, j);
         if (wrapping) {
             auto& line = lines.back();
-            std::vector<Glyph> candidate = line;
-            candidate.insert(candidate.end(), glyphs.begin() + static_cast<long>(i), glyphs.begin() + static_cast<long>(j));
-            if (!line.empty() && width(candidate, 0, candidate.size()) > maxWidth) {
+            if (!line.empty() && lineWidth + wordWidth > maxWidth) {
                 while (!line.empty() && line.back().utf8 == " ") line.pop_back();
                 lines.emplace_back();
+                lineWidth = 0;
             }
             // A word wider than the whole line is broken between characters.
-            while (width(glyphs, i, j) > maxWidth && j - i > 1) {
+            while (wordWidth > maxWidth && j - i > 1) {
                 size_t k = i + 1;
                 while (k < j && width(glyphs, i, k + 1) <= maxWidth) ++k;
                 lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i), glyphs.begin() + static_cast<long>(k));
                 lines.emplace_back();
+                lineWidth = 0;
                 i = k;
+                wordWidth = width(glyphs, i, j);
             }
         }
         lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i), glyphs.begin() + static_cast<long>(j));
+        lineWidth += wordWidth;
         i = j;
     }
 
