@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -499,6 +500,38 @@ TEST(WrapPlainText, KeepsEveryLineInsideTheWidthAndLosesNoCharacters) {
         EXPECT_EQ(joined, expected);
     }
     EXPECT_EQ(pf::sdl::WrapPlainText(metrics, "one\ntwo", 30, false, 600).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// With a (dummy) device: each clip plays on its own player, restarts there, and its volume is scaled by the
+// master volume.
+TEST(MixerAudio, ClipsHaveTheirOwnPlayersAndVolumes) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pf::sdl::MixerAudio audio(std::filesystem::path(QUIZ_DATA_DIR) / "sounds", true);
+    if (!audio.DeviceOpen()) GTEST_SKIP() << "no dummy audio driver";
+    auto playing = [] { return Mix_Playing(-1); };
+    auto volumes = [] {
+        std::vector<int> v;
+        for (int i = 0; i < Mix_AllocateChannels(-1); ++i) v.push_back(Mix_Volume(i, -1));
+        return v;
+    };
+    audio.Play("answer-correct");
+    audio.Play("answer-correct");  // restarts on its own player
+    EXPECT_EQ(playing(), 1);
+    audio.Play("menu-click");
+    EXPECT_EQ(playing(), 2);
+
+    audio.SetClipVolume("answer-correct", 0.5f);
+    audio.SetMasterVolume(0.5f);
+    auto v = volumes();
+    EXPECT_NE(std::find(v.begin(), v.end(), MIX_MAX_VOLUME / 4), v.end());  // 0.5 x 0.5
+    EXPECT_NE(std::find(v.begin(), v.end(), MIX_MAX_VOLUME / 2), v.end());  // menu-click: 1 x 0.5
+
+    audio.Stop("answer-correct");
+    EXPECT_EQ(playing(), 1);
 }
 
 }  // namespace
