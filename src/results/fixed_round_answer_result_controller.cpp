@@ -32,8 +32,8 @@ void FixedRoundAnswerResultController::Correct(const Question& q, const Answer& 
     RetryCoinsPrice->Hide();
 }
 
-void FixedRoundAnswerResultController::SetupWrong(const Question& q, const Answer& answer, int currentQuestion,
-                                                  int allQuestions, int lives) {
+void FixedRoundAnswerResultController::SetupWrong(const Question& q, const Answer& answer,
+                                                  int currentQuestion, int allQuestions, int lives) {
     playerAnswer = answer;
     question = &q;
     SetCounter(currentQuestion, allQuestions);

@@ -47,7 +47,8 @@ void FixedRoundLevelSummaryController::Setup(int pointsScored, int pointsTotal,
     SetupLevelSummaryQuestions(questionsAsked, playerAnswers);
 
     levelSummaryEvent = AnalyticsManager::Event(AnalyticsManager::EventType::LEVEL_SUMMARY);
-    const Category* level = GameplayFixedRoundController ? GameplayFixedRoundController->currentCategory : nullptr;
+    const Category* level =
+        GameplayFixedRoundController ? GameplayFixedRoundController->currentCategory : nullptr;
     levelSummaryEvent.SetParameter("level", level ? level->id : std::string());
     levelSummaryEvent.SetParameter("score", pointsScored);
     levelSummaryEvent.SetParameter("learn_more", 0);

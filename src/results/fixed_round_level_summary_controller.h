@@ -34,8 +34,9 @@ public:
     AnalyticsManager::Event levelSummaryEvent{AnalyticsManager::EventType::LEVEL_SUMMARY};
 
     // questionsAsked and playerAnswers are parallel: entry i answers question i.
-    void Setup(int pointsScored, int pointsTotal, const Category* fixedPointsCategory, std::string summaryMode,
-               const std::vector<const Question*>& questionsAsked, const std::vector<Answer>& playerAnswers);
+    void Setup(int pointsScored, int pointsTotal, const Category* fixedPointsCategory,
+               std::string summaryMode, const std::vector<const Question*>& questionsAsked,
+               const std::vector<Answer>& playerAnswers);
 
     void LogClickedLearnMore();
     void LogClickedRevealAnswer();

@@ -31,8 +31,8 @@ void LevelSummaryQuestionController::Setup(const Question& questionAsked, const 
                                            const Value& correctAnswer, bool isCorrect) {
     question = &questionAsked;
     const std::string colour = isCorrect ? "<color='#29ad00'>" : "<color='#ef5554'>";
-    QuestionAnswerText->SetText(OnOneLine(questionAsked.properties.Get(content_keys::kQuestion).Text() + ": " +
-                                          colour + playerAnswer.ToDisplayText() + "</color>"));
+    QuestionAnswerText->SetText(OnOneLine(questionAsked.properties.Get(content_keys::kQuestion).Text() +
+                                          ": " + colour + playerAnswer.ToDisplayText() + "</color>"));
     CorrectAnswerText->SetText(
         OnOneLine("Correct answer: <color='#29ad00'>" + correctAnswer.ToDisplayText() + "</color>"));
     CorrectAnswerText->GetElement().Hide();
@@ -55,7 +55,7 @@ void LevelSummaryQuestionController::OnClickRevealAnswer() {
 }
 
 void LevelSummaryQuestionController::ShowNoCurrencyPopup(const std::string& name) {
-    results::ShowNoCurrencyPopup(GetScene(), name == "CREDITS" ? PopupPrefab::NotEnoughCoins
-                                                               : PopupPrefab::NotEnoughDiamonds,
-                                 shopController);
+    results::ShowNoCurrencyPopup(
+        GetScene(), name == "CREDITS" ? PopupPrefab::NotEnoughCoins : PopupPrefab::NotEnoughDiamonds,
+        shopController);
 }

@@ -1,6 +1,5 @@
-#include "menus/main_character_controller.h"
-
 #include "../results/results_fixture.h"
+#include "menus/main_character_controller.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "results/fixed_round_answer_result_controller.h"
-
 #include "results_fixture.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "results/fixed_round_level_result_controller.h"
-
 #include "results_fixture.h"
 #include "ui/general_items_received.h"
 

@@ -1,6 +1,5 @@
-#include "results/fixed_round_level_summary_controller.h"
-
 #include "common/simple_object_pool.h"
+#include "results/fixed_round_level_summary_controller.h"
 #include "results/fixed_round_new_unlocked_panel_controller.h"
 #include "results/level_summary_question_controller.h"
 #include "results_fixture.h"
@@ -40,7 +39,7 @@ protected:
             MakeQuestion("Largest ocean", "guess", "PACIFIC"),
             MakeQuestion("Capital again?", "text_abcd", int32_t(0)),
         };
-        answers = {Record("Oslo", true), Record(false, false),  Record("MARS", false),
+        answers = {Record("Oslo", true), Record(false, false),    Record("MARS", false),
                    Record(false, true),  Record("PACIFIC", true), Record("Bergen", false)};
         for (auto& q : questions) asked.push_back(&q);
         round->currentCategory = &Level("lvl-a");

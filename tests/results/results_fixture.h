@@ -32,7 +32,8 @@ public:
         // The integer value of a parameter, or -1 when absent.
         int64_t Int(const std::string& key) const {
             for (const auto& p : parameters)
-                if (p.name == key && std::holds_alternative<int64_t>(p.value)) return std::get<int64_t>(p.value);
+                if (p.name == key && std::holds_alternative<int64_t>(p.value))
+                    return std::get<int64_t>(p.value);
             return -1;
         }
         std::string Text(const std::string& key) const {
@@ -43,7 +44,9 @@ public:
         }
     };
     explicit RecordingAnalytics(std::vector<Logged>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        done(DependencyStatus::Available);
+    }
     void SetCollectionEnabled(bool) override {}
     std::string_view LevelStartEventName() const override { return "level_start"; }
     std::string_view LevelEndEventName() const override { return "level_end"; }
@@ -80,8 +83,9 @@ protected:
             }
             if (!SoundManager::Instance) s.Root().AddChild("SoundManager").AddComponent<SoundManager>();
             if (!AnalyticsManager::Instance)
-                s.Root().AddChild("Analytics").AddComponent<AnalyticsManager>(
-                    std::make_unique<RecordingAnalytics>(&events));
+                s.Root()
+                    .AddChild("Analytics")
+                    .AddComponent<AnalyticsManager>(std::make_unique<RecordingAnalytics>(&events));
             // The game and round controllers, not started: the panels only hand over to them.
             pf::Element& controllers = s.Root().AddChild("Controllers");
             controllers.Hide();

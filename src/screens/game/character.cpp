@@ -17,11 +17,12 @@ pf::Element& BuildMainCharacter(pf::Scene& /*scene*/, pf::Element& parent) {
     picture.catchesTouches = false;  // never in the way of a button
 
     // Above and to the right of the character, its tail pointing down at the head.
-    pf::Image& bubbleImage = AddPicture(character, "DialogueBubble", "ui/speech-bubble", {136, 124}, {360, 135});
+    pf::Image& bubbleImage =
+        AddPicture(character, "DialogueBubble", "ui/speech-bubble", {136, 124}, {360, 135});
     bubbleImage.catchesTouches = false;
     pf::Element& bubble = bubbleImage.GetElement();
-    pf::Text& label = AddLabel(bubble, "Text", "", {0, 26}, {320, 70}, kBody, true,
-                               pf::Color::Rgb8(0x2b, 0x10, 0x55));
+    pf::Text& label =
+        AddLabel(bubble, "Text", "", {0, 26}, {320, 70}, kBody, true, pf::Color::Rgb8(0x2b, 0x10, 0x55));
     label.wrap = false;
     bubble.DefineState("fade-in", pf::motion::FadeIn());
     bubble.DefineState("fade-out", pf::motion::FadeOut());

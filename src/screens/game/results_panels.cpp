@@ -67,8 +67,8 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
     auto& c = panel.AddComponent<FixedRoundAnswerResultController>();
     pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 350}, {kCardWidth, 700});
 
-    c.QuestionIndexText = &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 305}, {600, 50}, kBody, false,
-                                    kTextSecondary);
+    c.QuestionIndexText =
+        &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 305}, {600, 50}, kBody, false, kTextSecondary);
     c.ResultText = &AddLabel(card, "ResultText", "CORRECT!", {0, 235}, {600, 80}, kTitle, true);
     c.SeparatorPanel = &AddPanel(card, "SeparatorPanel", {0, 175}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
     c.NoLivesPanel = &AddPanel(card, "NoLivesPanel", {0, 160}, {560, 64}, kRed.WithAlpha(0.3f), 16);
@@ -92,7 +92,8 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
                                       std::to_string(FixedRoundAnswerResultController::kRetryPrice));
     retry.OnClick.AddListener(c, [&c] { c.OnClickRetry(); });
 
-    pf::Button& reveal = AddButton(buttons, "RevealAnswerButton", "REVEAL ANSWER", {}, {520, 88}, kButtonSecondary);
+    pf::Button& reveal =
+        AddButton(buttons, "RevealAnswerButton", "REVEAL ANSWER", {}, {520, 88}, kButtonSecondary);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();  // both helps are free
@@ -126,16 +127,14 @@ constexpr pf::Color kStarLocked{0.42f, 0.40f, 0.50f, 1};
 constexpr pf::Color kStarClaimed{1, 0.93f, 0.78f, 1};
 
 void DefineStarStates(pf::Element& star) {
-    star.DefineState("set-locked", pf::AnimationState(0)
-                                       .Tint(kStarLocked, kStarLocked)
-                                       .Opacity(0.5f, 0.5f)
-                                       .Scale(1, 1));
-    star.DefineState("set-unlocked", pf::AnimationState(0)
-                                         .Tint(pf::Color::White(), pf::Color::White())
-                                         .Opacity(1, 1)
-                                         .Scale(1, 1));
-    star.DefineState("set-claimed",
-                     pf::AnimationState(0).Tint(kStarClaimed, kStarClaimed).Opacity(0.85f, 0.85f).Scale(1, 1));
+    star.DefineState("set-locked",
+                     pf::AnimationState(0).Tint(kStarLocked, kStarLocked).Opacity(0.5f, 0.5f).Scale(1, 1));
+    star.DefineState(
+        "set-unlocked",
+        pf::AnimationState(0).Tint(pf::Color::White(), pf::Color::White()).Opacity(1, 1).Scale(1, 1));
+    star.DefineState(
+        "set-claimed",
+        pf::AnimationState(0).Tint(kStarClaimed, kStarClaimed).Opacity(0.85f, 0.85f).Scale(1, 1));
     pf::AnimationState unlock(0.5f);
     unlock.Scale({{0, {0.6f, 0.6f}}, {0.6f, {1.25f, 1.25f}}, {1, {1, 1}}}, pf::Ease::OutQuad);
     unlock.Opacity(0.5f, 1);
@@ -208,7 +207,8 @@ pf::Element& BuildSummaryRow(pf::Element& parent) {
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
-    pf::Button& reveal = AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -60}, {270, 76}, kButton, 26);
+    pf::Button& reveal =
+        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -60}, {270, 76}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
@@ -223,9 +223,10 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
     auto& c = panel.AddComponent<FixedRoundLevelSummaryController>();
     pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 390}, {680, 780});
 
-    c.LevelScoreText = &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 345}, {640, 56}, kHeading,
-                                 true);
-    c.NextLevelText = &AddLabel(card, "NextLevelText", "", {0, 290}, {640, 56}, kSmall, false, kTextSecondary);
+    c.LevelScoreText =
+        &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 345}, {640, 56}, kHeading, true);
+    c.NextLevelText =
+        &AddLabel(card, "NextLevelText", "", {0, 290}, {640, 56}, kSmall, false, kTextSecondary);
 
     pf::Element& view = AddBox(card, "Questions", {0, -10}, {650, 520});
     pf::ScrollView& scroll = view.AddScrollView();
@@ -276,7 +277,8 @@ pf::Element& BuildNewUnlocked(pf::Element& root) {
     pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 375}, {kCardWidth, 750});
 
     AddLabel(card, "Title", "NEW LEVELS UNLOCKED!", {0, 315}, {600, 60}, kHeading, true);
-    pf::Image& icon = AddPicture(card, "NextLevelIconImage", "category-images/level-unlocked", {0, 160}, {180, 180});
+    pf::Image& icon =
+        AddPicture(card, "NextLevelIconImage", "category-images/level-unlocked", {0, 160}, {180, 180});
     icon.catchesTouches = false;
     c.NextLevelIconImage = &icon;
     c.NextLevelNameText = &AddLabel(card, "NextLevelNameText", "", {0, -70}, {600, 220}, kBody, true);
