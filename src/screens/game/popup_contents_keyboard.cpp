@@ -24,6 +24,7 @@ pf::Button& AddHintChoice(pf::Element& root, const char* name, const char* capti
     pf::Button& button = AddButton(root, name, caption, {0, y}, kChoiceSize, kButton);
     pf::Element& e = button.GetElement();
     pf::Element& text = *e.FindChild("Text");
+    text.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     text.anchoredPosition = {0, 14};
     text.size = {kChoiceSize.x - 24, 50};
     pf::Text& price = AddLabel(e, "PriceText", "Free", {0, -28}, {200, 30}, kSmall, false, kTextSecondary);
@@ -38,12 +39,12 @@ pf::Button& AddHintChoice(pf::Element& root, const char* name, const char* capti
 
 pf::Element& BuildUseGuessHintContent(pf::Element& parent) {
     pf::Element& root = AddContentRoot(parent, "UseGuessHint");
-    AddLabel(root, "Title", "NEED A HINT?", {0, 140}, {520, 60}, kHeading, true);
+    AddLabel(root, "Title", "NEED A HINT?", {0, 90}, {520, 60}, kHeading, true);
     auto& c = root.AddComponent<Game_UseGuessHintController>();
-    pf::Button& remove = AddHintChoice(root, "RemoveUselessButton", "REMOVE EXTRA LETTERS", 40, c.RemoveUselessPriceText,
+    pf::Button& remove = AddHintChoice(root, "RemoveUselessButton", "REMOVE EXTRA LETTERS", -10, c.RemoveUselessPriceText,
                                        c.RemoveUselessPriceIcon);
     remove.OnClick.AddListener(c, [&c] { c.OnClickHintRemoveUseless(); });
-    pf::Button& fill = AddHintChoice(root, "FillInButton", "FILL IN LETTERS", -80, c.FillInPriceText,
+    pf::Button& fill = AddHintChoice(root, "FillInButton", "FILL IN LETTERS", -130, c.FillInPriceText,
                                      c.FillInPriceIcon);
     fill.OnClick.AddListener(c, [&c] { c.OnClickHintFillIn(); });
     return root;
@@ -51,13 +52,13 @@ pf::Element& BuildUseGuessHintContent(pf::Element& parent) {
 
 pf::Element& BuildSkipQuestionSureContent(pf::Element& parent) {
     pf::Element& root = AddContentRoot(parent, "SkipQuestionSure");
-    AddLabel(root, "Title", "SKIP THIS QUESTION?", {0, 120}, {520, 60}, kHeading, true);
-    pf::Text& note = AddLabel(root, "Message", "It will count as a wrong answer.", {0, 40}, {500, 80}, kBody);
+    AddLabel(root, "Title", "SKIP THIS QUESTION?", {0, 80}, {520, 60}, kHeading, true);
+    pf::Text& note = AddLabel(root, "Message", "It will count as a wrong answer.", {0, 0}, {500, 80}, kBody);
     note.wrap = true;
     auto& c = root.AddComponent<Game_SkipQuestionSure>();
-    pf::Button& yes = AddButton(root, "YesButton", "YES, SKIP", {-125, -100}, {230, 88}, kButton);
+    pf::Button& yes = AddButton(root, "YesButton", "YES, SKIP", {-125, -140}, {230, 88}, kButton);
     yes.OnClick.AddListener(c, [&c] { c.OnClickYes(); });
-    pf::Button& cancel = AddButton(root, "CancelButton", "CANCEL", {125, -100}, {230, 88}, kButtonSecondary);
+    pf::Button& cancel = AddButton(root, "CancelButton", "CANCEL", {125, -140}, {230, 88}, kButtonSecondary);
     cancel.OnClick.AddListener(c, [&c] { c.OnClickCancel(); });
     return root;
 }

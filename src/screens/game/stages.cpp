@@ -7,6 +7,7 @@
 #include "platform/animation.h"
 #include "platform/element.h"
 #include "platform/scene.h"
+#include "progress/game_data_manager.h"
 #include "questions/abcd_controller.h"
 #include "questions/answer_keyboard_controller.h"
 #include "questions/arrange_events_controller.h"
@@ -164,6 +165,7 @@ pf::Element& AddHintButton(pf::Element& stage, pf::Text*& priceText, pf::Element
     pf::Button& hint = AddButton(row, "HintButton", "HINT", {0, 0}, kContextButtonSize, kButtonSecondary);
     pf::Element& e = hint.GetElement();
     pf::Element& caption = *e.FindChild("Text");
+    caption.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     caption.anchoredPosition = {0, 12};
     caption.size = {kContextButtonSize.x, 44};
     pf::Element& price = e.AddChild("Price");
@@ -217,7 +219,7 @@ pf::Element& BuildAnswerButton(pf::Element& parent, pf::Vec2 size, float fontSiz
     pf::Element& e = button.GetElement();
     pf::Text& caption = CaptionOf(button);
     caption.wrap = true;
-    caption.GetElement().size = {size.x - 32, size.y - 8};
+    caption.GetElement().size = {-32, -8};  // inset from the stretched label
     auto& c = e.AddComponent<TextAnswerButton>();
     c.ButtonText = &caption;
     c.ButtonImage = &e.AddImage();
@@ -306,12 +308,18 @@ void BuildTextTrueFalse(pf::Element& area, GameController& gc) {
     pf::Element& stage = AddStage(area, "TextTrueFalse");
     auto& c = stage.AddComponent<TextTrueFalseController>();
     c.gameController = &gc;
-    pf::Image& badge = AddPicture(stage, "CategoryImage", "ui/logo", {0, 0}, {110, 110});
+    // The badge of the level being played, when the screen opens on one.
+    std::string badgePath = "ui/logo";
+    if (const GameDataManager* data = GameDataManager::Instance)
+        if (const Category* level = data->getProperty(gameplay_keys::kGameCategory).CategoryRef())
+            if (!level->categoryImage.empty()) badgePath = level->categoryImage;
+    pf::Image& badge = AddPicture(stage, "CategoryImage", badgePath, {0, 0}, {150, 150});
     badge.catchesTouches = false;
+    badge.preserveAspect = true;
     pf::Element& badgeElement = badge.GetElement();
     badgeElement.SetAnchors({0.5f, 0}, {0.5f, 0});
     badgeElement.pivot = {0.5f, 0};
-    badgeElement.anchoredPosition = {0, 900};
+    badgeElement.anchoredPosition = {0, 896};
     c.CategoryImage = &badgeElement;
     QuestionPanel q = AddQuestionPanel(stage, 360, 520, kHeading);
     c.QuestionScrollView = q.scrollView;
@@ -403,13 +411,8 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     c.keyboardController = &keyboard;
     keyboard.SetGuessController(&c);
 
-    pf::Element& answerBox = AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
-    pf::Element& answerParent = answerBox.AddChild("AnswerButtons");
-    answerParent.SetAnchors({0.5f, 1}, {0.5f, 1});
-    answerParent.pivot = {0.5f, 1};
-    answerParent.anchoredPosition = {0, 0};
-    keyboard.answerButtonParent = &answerParent;
-
+    // The keys come first in tree order, so a script's tap-text finds a key before a slot showing the
+    // same letter.
     pf::Element& keys = AddFromBottom(keyboardHolder, "AvailableButtons", kAboveCharacter, {kWidth, 332});
     pf::Layout& grid = keys.AddLayout(pf::LayoutKind::Grid);
     grid.cellSize = {80, 80};
@@ -417,6 +420,13 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     grid.spacing = 4;
     grid.alignment = {0.5f, 1};
     keyboard.availableButtonParent = &keys;
+
+    pf::Element& answerBox = AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
+    pf::Element& answerParent = answerBox.AddChild("AnswerButtons");
+    answerParent.SetAnchors({0.5f, 1}, {0.5f, 1});
+    answerParent.pivot = {0.5f, 1};
+    answerParent.anchoredPosition = {0, 0};
+    keyboard.answerButtonParent = &answerParent;
 
     keyboard.answerButtonObjectPool =
         &AddPool(stage, "AnswerSlotPool", [](pf::Element& parent) -> pf::Element& { return BuildAnswerSlot(parent); });
@@ -448,10 +458,10 @@ void BuildTextGuess(pf::Element& area, GameController& gc) {
 
 void BuildImageGuess(pf::Element& area, GameController& gc) {
     auto& c = BuildGuessStage<ImageGuessController>(area, "ImageGuess", gc, 548, 140);
-    PicturePanel p = AddPicturePanel(c.GetElement(), 700, 250);
+    PicturePanel p = AddPicturePanel(c.GetElement(), 700, 236);
     c.ImageQuestionPanel = p.panel;
     c.QuestionImage = p.image;
-    QuestionPanel q = AddQuestionPanel(c.GetElement(), 990, 110, kBody - 4);
+    QuestionPanel q = AddQuestionPanel(c.GetElement(), 970, 104, kBody - 4);
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageGuess = &c.GetElement();
