@@ -440,8 +440,8 @@ void TreeRenderer::FillRows(const Rect& r, const Rect& visible, float radius, Co
 }
 
 void TreeRenderer::DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft,
-                                   float opacity) {
-    float w = line.width / scale_, h = line.height / scale_;
+                                   float opacity, float squeeze) {
+    float w = line.width * squeeze / scale_, h = line.height / scale_;
     Vec2 corners[4] = {
         topLeft, {topLeft.x + w, topLeft.y}, {topLeft.x + w, topLeft.y - h}, {topLeft.x, topLeft.y - h}};
     SDL_FPoint p[4];
@@ -449,8 +449,8 @@ void TreeRenderer::DrawLineTexture(const TextLineCache::Entry& line, const Affin
     // Unscaled and unrotated: land on whole pixels so the glyphs stay sharp.
     if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && std::fabs(m.a - scale_) < 1e-3f &&
         std::fabs(m.d + scale_) < 1e-3f) {
-        SDL_Rect dst{static_cast<int>(std::lround(p[0].x)), static_cast<int>(std::lround(p[0].y)), line.width,
-                     line.height};
+        SDL_Rect dst{static_cast<int>(std::lround(p[0].x)), static_cast<int>(std::lround(p[0].y)),
+                     static_cast<int>(std::lround(line.width * squeeze)), line.height};
         SDL_SetTextureAlphaMod(line.texture, U8(opacity));
         SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
         ++stats_.geometryCalls;
@@ -483,13 +483,18 @@ void TreeRenderer::DrawText(const Element& e, const Affine& m, float opacity) {
         if (!entry) continue;
         float w = (entry->width - 2 * TextLineCache::kPad) / scale_;
         float h = entry->height / scale_;
+        // Line breaks come from summed word widths, which can fall a few pixels short of the drawn line:
+        // such a line is narrowed to its box (never by more than a tenth) instead of running out of it.
+        float squeeze = 1;
+        if (text.wrap && w > r.Size().x && r.Size().x > 0) squeeze = std::max(r.Size().x / w, 0.9f);
+        w *= squeeze;
         float x = r.min.x;
         if (text.hAlign == HAlign::Center)
             x = r.Center().x - w * 0.5f;
         else if (text.hAlign == HAlign::Right)
             x = r.max.x - w;
         float lineTop = top - step * i - (step - h) * 0.5f;
-        DrawLineTexture(*entry, m, {x - TextLineCache::kPad / scale_, lineTop}, opacity);
+        DrawLineTexture(*entry, m, {x - TextLineCache::kPad * squeeze / scale_, lineTop}, opacity, squeeze);
     }
 }
 

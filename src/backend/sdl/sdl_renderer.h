@@ -78,7 +78,9 @@ private:
     // Untextured, unrotated: filled row by row in output pixels (rounded corners, gradient, fill cut).
     void FillRows(const Rect& r, const Rect& visible, float radius, Color top, const Color* bottom,
                   float opacity, const Affine& m);
-    void DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft, float opacity);
+    // `squeeze` < 1 narrows the line horizontally.
+    void DrawLineTexture(const TextLineCache::Entry& line, const Affine& m, Vec2 topLeft, float opacity,
+                         float squeeze = 1);
     void PushClip(const Element& e, const Affine& m);
     void PopClip();
     void Geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
