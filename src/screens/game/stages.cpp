@@ -418,7 +418,7 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     grid.cellSize = {80, 80};
     grid.columns = 8;
     grid.spacing = 4;
-    grid.alignment = {0.5f, 1};
+    grid.alignment = {0.5f, 0};  // the keys start right under the answer
     keyboard.availableButtonParent = &keys;
 
     pf::Element& answerBox = AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
