@@ -17,13 +17,13 @@ music_peak=-16
 
 tone() { # tone FILE SECONDS SYNTH-ARGS... : one mono note with a short fade in and out
     local f=$1 d=$2; shift 2
-    sox -q -G -n -r $rate -c 1 -b 16 "$f" synth "$d" "$@" fade q 0.003 "$d" "$(awk "BEGIN{print $d*0.6}")" gain -8
+    sox -q -n -r $rate -c 1 -b 16 "$f" synth "$d" "$@" fade q 0.003 "$d" "$(awk "BEGIN{print $d*0.6}")" gain -8
 }
 
-fx() { # fx NAME PARTS... : joins the parts in order, normalises and writes NAME.ogg
+fx() { # fx NAME PARTS... : joins the parts in order, softens the top end, normalises, writes NAME.ogg
     local name=$1; shift
-    sox -q -G "$@" -r $rate -c 1 "$tmp/$name.wav" gain -n $fx_peak
-    sox -q -G "$tmp/$name.wav" -C 3 "$sounds/$name.ogg"
+    sox -q "$@" -r $rate -c 1 "$tmp/$name.wav" lowpass 6000 gain -n $fx_peak
+    sox -q "$tmp/$name.wav" -C 3 "$sounds/$name.ogg"
 }
 
 # Clicks stay under 50 ms.
@@ -43,9 +43,9 @@ fx answer-fill "$tmp/af.wav"
 tone "$tmp/au.wav" 0.07 sine 520-700
 fx answer-unfill "$tmp/au.wav"
 tone "$tmp/lk1.wav" 0.07 square 160
-sox -q -G -n -r $rate -c 1 -b 16 "$tmp/gap.wav" trim 0 0.04
+sox -q -n -r $rate -c 1 -b 16 "$tmp/gap.wav" trim 0 0.04
 tone "$tmp/lk2.wav" 0.09 square 130
-sox -q -G "$tmp/lk1.wav" "$tmp/gap.wav" "$tmp/lk2.wav" "$tmp/lk.wav" lowpass 900
+sox -q "$tmp/lk1.wav" "$tmp/gap.wav" "$tmp/lk2.wav" "$tmp/lk.wav" lowpass 900
 fx menu-locked "$tmp/lk.wav"
 
 # Verdicts stay under half a second.
@@ -53,7 +53,7 @@ tone "$tmp/c1.wav" 0.12 pluck 784
 tone "$tmp/c2.wav" 0.3 pluck 1047 pluck 1568 remix 1-2
 fx answer-correct "$tmp/c1.wav" "$tmp/c2.wav"
 tone "$tmp/w.wav" 0.42 sawtooth 220-140
-sox -q -G "$tmp/w.wav" "$tmp/w2.wav" lowpass 700
+sox -q "$tmp/w.wav" "$tmp/w2.wav" lowpass 700
 fx answer-wrong "$tmp/w2.wav"
 
 # Fanfares stay under 1.5 s.
@@ -66,7 +66,7 @@ notes() { # notes OUT SECONDS-EACH FREQ... : a plucked arpeggio
         parts+=("$tmp/n$i.wav")
         i=$((i + 1))
     done
-    sox -q -G "${parts[@]}" "$out"
+    sox -q "${parts[@]}" "$out"
 }
 notes "$tmp/lu.wav" 0.16 523 659 784
 tone "$tmp/lu2.wav" 0.7 pluck 1047 pluck 1319 pluck 1568 remix 1-3
@@ -90,24 +90,24 @@ i=0
 for chord in "262 330 392 523" "220 262 330 440" "175 220 262 349" "196 247 294 392"; do
     for rep in 1 2; do
         for f in $chord; do
-            sox -q -G -n -r $rate -c 1 -b 16 "$tmp/m$i.wav" synth $beat pluck "$f" fade q 0.005 $beat 0.12 gain -8
+            sox -q -n -r $rate -c 1 -b 16 "$tmp/m$i.wav" synth $beat pluck "$f" fade q 0.005 $beat 0.12 gain -8
             parts+=("$tmp/m$i.wav")
             i=$((i + 1))
         done
     done
 done
-sox -q -G "${parts[@]}" "$tmp/arp.wav"
-sox -q -G "$tmp/arp.wav" "$tmp/arp.wav" "$tmp/arp2.wav"
+sox -q "${parts[@]}" "$tmp/arp.wav"
+sox -q "$tmp/arp.wav" "$tmp/arp.wav" "$tmp/arp2.wav"
 # A soft bass note under each chord.
 bass=()
 j=0
 for f in 131 110 87 98; do
-    sox -q -G -n -r $rate -c 1 -b 16 "$tmp/b$j.wav" synth $(awk "BEGIN{print $beat*8}") sine "$f" fade q 0.05 $(awk "BEGIN{print $beat*8}") 0.6 gain -8
+    sox -q -n -r $rate -c 1 -b 16 "$tmp/b$j.wav" synth $(awk "BEGIN{print $beat*8}") sine "$f" fade q 0.05 $(awk "BEGIN{print $beat*8}") 0.6 gain -8
     bass+=("$tmp/b$j.wav")
     j=$((j + 1))
 done
-sox -q -G "${bass[@]}" "${bass[@]}" "$tmp/bass.wav"
-sox -q -G -m "$tmp/arp2.wav" "$tmp/bass.wav" "$tmp/mix.wav" gain -n $music_peak
-sox -q -G "$tmp/mix.wav" -C 2 "$music/theme-loop.ogg"
+sox -q "${bass[@]}" "${bass[@]}" "$tmp/bass.wav"
+sox -q -m "$tmp/arp2.wav" "$tmp/bass.wav" "$tmp/mix.wav" lowpass 4000 gain -n $music_peak
+sox -q "$tmp/mix.wav" -C 2 "$music/theme-loop.ogg"
 
 echo "make_sounds: $(ls "$sounds" | wc -l) effects in $sounds, music in $music"
