@@ -179,23 +179,50 @@ TEST_F(Offscreen, RotationTurnsAboutThePivot) {
 }
 
 TEST_F(Offscreen, HorizontalFillDrawsTheLeftPart) {
-    auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
-    bar.GetImage()->fillAmount = 0.25f;
-    Draw();
-    EXPECT_TRUE(IsRed(At({-150, 0})));
-    EXPECT_TRUE(IsBackground(At({-50, 0})));
-    EXPECT_TRUE(IsBackground(At({150, 0})));
+    auto red = std::make_shared<pf::Texture>(3, 1, std::vector<uint8_t>(12, 255), "white");
+    for (bool textured : {false, true}) {
+        SCOPED_TRACE(textured ? "picture" : "flat");
+        auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
+        if (textured) bar.GetImage()->SetTexture(red);
+        bar.GetImage()->fillAmount = 0.25f;
+        Draw();
+        EXPECT_TRUE(IsRed(At({-150, 0})));
+        EXPECT_TRUE(IsBackground(At({-50, 0})));
+        EXPECT_TRUE(IsBackground(At({150, 0})));
+        bar.Destroy();
+    }
 }
 
 TEST_F(Offscreen, ClippingParentHidesWhatLiesOutside) {
-    auto& view = Root().AddChild("View");
-    view.size = {200, 200};
-    view.clipChildren = true;
-    Panel(view, {0, 0}, {600, 100}, pf::Color::Rgb8(255, 0, 0));
-    Draw();
-    EXPECT_TRUE(IsRed(At({90, 0})));
-    EXPECT_TRUE(IsBackground(At({110, 0})));
-    EXPECT_TRUE(IsBackground(At({-250, 0})));
+    // Each drawing path: plain rows, triangles (slightly turned), a picture, a text line.
+    const char* kinds[] = {"panel", "turned panel", "picture", "text"};
+    auto white = std::make_shared<pf::Texture>(1, 1, std::vector<uint8_t>{255, 0, 0, 255}, "red");
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        auto& view = Root().AddChild("View");
+        view.size = {200, 200};
+        view.clipChildren = true;
+        auto& child = Panel(view, {0, 0}, {600, 100}, pf::Color::Rgb8(255, 0, 0));
+        std::string k = kind;
+        if (k == "turned panel") child.rotation = 1;
+        if (k == "picture") child.GetImage()->SetTexture(white), child.GetImage()->color = pf::Color::White();
+        if (k == "text") {
+            child.GetImage()->color.a = 0;
+            auto& text = child.AddText();
+            text.wrap = false;
+            text.fontSize = 80;
+            text.color = pf::Color::Rgb8(255, 0, 0);
+            text.SetText("MMMMMMMMMMMM");
+        }
+        Draw();
+        if (k != "text")
+            EXPECT_TRUE(IsRed(At({90, 0})));
+        else
+            EXPECT_GT(Count({{-100, -50}, {100, 50}}, IsRed), 100);
+        EXPECT_EQ(Count({{101, -100}, {360, 100}}, [](Pixel p) { return !IsBackground(p); }), 0);
+        EXPECT_EQ(Count({{-360, -100}, {-101, 100}}, [](Pixel p) { return !IsBackground(p); }), 0);
+        view.Destroy();
+    }
 }
 
 TEST_F(Offscreen, MarkupRunsDrawInTheirColoursInsideTheLabel) {

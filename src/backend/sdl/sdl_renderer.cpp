@@ -269,24 +269,27 @@ void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
             return;
         }
         bool unflipped = m.a > 0 && m.d < 0;
-        if (unflipped && !image.gradientBottom && image.cornerRadius * pixelsPerUnit < 0.75f) {
-            const Texture& t = *image.GetTexture();
-            SDL_Rect src{static_cast<int>(std::lround((visible.min.x - r.min.x) / size.x * t.Width())),
-                         static_cast<int>(std::lround((r.max.y - visible.max.y) / size.y * t.Height())), 0,
-                         0};
-            src.w = static_cast<int>(std::lround((visible.max.x - r.min.x) / size.x * t.Width())) - src.x;
-            src.h = static_cast<int>(std::lround((r.max.y - visible.min.y) / size.y * t.Height())) - src.y;
+        // A partly filled picture would need its source cut in whole texels: the triangles below do it
+        // exactly.
+        if (unflipped && fill >= 1 && !image.gradientBottom && image.cornerRadius * pixelsPerUnit < 0.75f) {
             Vec2 p0 = m.Apply({visible.min.x, visible.max.y}), p1 = m.Apply({visible.max.x, visible.min.y});
             SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
-            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-            SDL_Color c = ToSdl(top, opacity);
-            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(texture, c.a);
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
-            ++stats_.geometryCalls;
-            return;
+            if (dst.w <= 0 || dst.h <= 0) return;
+            const SDL_Rect& clip = clips_.back();
+            // A scaled copy that the clip cuts gets its source cut in whole texels (a small picture
+            // stretched wide would lose all of it): those go through the triangles below.
+            bool inside = dst.x >= clip.x && dst.y >= clip.y && dst.x + dst.w <= clip.x + clip.w &&
+                          dst.y + dst.h <= clip.y + clip.h;
+            if (inside) {
+                SDL_Color c = ToSdl(top, opacity);
+                SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(texture, c.a);
+                SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                ++stats_.geometryCalls;
+                return;
+            }
         }
     }
 
