@@ -72,6 +72,11 @@ public:
                                        options_.windowWidth, options_.windowHeight, flags);
             if (!window_) return Fail(error, std::string("window: ") + SDL_GetError());
             SDL_SetWindowMinimumSize(window_, 180, 320);
+            // The game's character as the window icon; without the picture the system's default stays.
+            if (SDL_Surface* icon = IMG_Load((options_.dataDir / "ui" / "character.png").string().c_str())) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) return Fail(error, std::string("renderer: ") + SDL_GetError());
