@@ -73,7 +73,7 @@ TEST_F(GameFlowTest, PerfectFirstLevelToTheMenu) {
         EXPECT_EQ(answerResult.ResultText->GetText(), "CORRECT!");
         EXPECT_EQ(answerResult.QuestionIndexText->GetText(), std::to_string(i) + " / 10");
         EXPECT_EQ(answerResult.NextButtonText->GetText(), i < 10 ? "NEXT QUESTION" : "FINISH ROUND");
-        Tap("AnswerResult/Card/Buttons/NextButton");
+        Tap("AnswerResult/NextButton");
         Step(0.6);
     }
 
@@ -86,14 +86,14 @@ TEST_F(GameFlowTest, PerfectFirstLevelToTheMenu) {
     auto* popup = scene.Find<PopupInterfaceController>();
     for (const char* claim : {"OneStarPanel/OneStarClaimButton", "TwoStarsPanel/TwoStarsClaimButton",
                               "ThreeStarsPanel/ThreeStarsClaimButton"}) {
-        Tap(std::string("LevelResult/Card/") + claim);
+        Tap(std::string("LevelResult/") + claim);
         ASSERT_TRUE(popup->IsOpen()) << claim;
         Tap("ActionButton1");
         Step(0.3);
     }
     EXPECT_EQ(data.credits, before + 30);
 
-    Tap("LevelResult/Card/NextButton");
+    Tap("LevelResult/NextButton");
     Step(0.1);
     auto& summary = *scene.Find<FixedRoundLevelSummaryController>();
     ASSERT_TRUE(round->LevelSummary->IsShownInTree());
@@ -105,10 +105,10 @@ TEST_F(GameFlowTest, PerfectFirstLevelToTheMenu) {
     }
     EXPECT_EQ(summary.NextButtonText->GetText(), "NEXT");
 
-    Tap("LevelSummary/Card/Buttons/NextButton");
+    Tap("LevelSummary/NextButton");
     ASSERT_TRUE(round->NewUnlockedPanel->IsShownInTree());
     const int beforeReward = data.credits;
-    Tap("NewUnlockedPanel/Card/NextButton");
+    Tap("NewUnlockedPanel/NextButton");
     EXPECT_EQ(data.credits, beforeReward + 15);
     ASSERT_TRUE(popup->IsOpen());
     Tap("ActionButton1");

@@ -15,7 +15,7 @@ protected:
         Panel().Setup();
         Step(kFrame);
     }
-    pf::Element& NextButton() { return *panels.NewUnlockedPanel->FindDescendant("Card/NextButton"); }
+    pf::Element& NextButton() { return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton"); }
 };
 
 TEST_F(NewUnlockedTest, ListsTheOpenedLevelsUpperCasedInTheirColours) {

@@ -25,6 +25,8 @@ namespace {
 constexpr float kCardWidth = 640;
 // Canvas y of the cards' top edge: below the top bar and the level's name box under it.
 constexpr float kCardTop = 436;
+// Nearly opaque, so a question stage still fading out behind does not show through.
+constexpr pf::Color kCard = kPanel.WithAlpha(0.97f);
 
 // The panels can be hidden with "not-visible" (scale 0), so their entry restores the scale as well.
 pf::AnimationState PanelFadeIn() {
@@ -65,45 +67,46 @@ pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild(
 pf::Element& BuildAnswerResult(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "AnswerResult");
     auto& c = panel.AddComponent<FixedRoundAnswerResultController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 350}, {kCardWidth, 700});
+    const float cy = kCardTop - 350;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 700}, kCard);
 
-    c.QuestionIndexText =
-        &AddLabel(card, "QuestionIndexText", "1 / 10", {0, 305}, {600, 50}, kBody, false, kTextSecondary);
-    c.ResultText = &AddLabel(card, "ResultText", "CORRECT!", {0, 235}, {600, 80}, kTitle, true);
-    c.SeparatorPanel = &AddPanel(card, "SeparatorPanel", {0, 175}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
-    c.NoLivesPanel = &AddPanel(card, "NoLivesPanel", {0, 160}, {560, 64}, kRed.WithAlpha(0.3f), 16);
+    c.QuestionIndexText = &AddLabel(panel, "QuestionIndexText", "1 / 10", {0, cy + 305}, {600, 50}, kBody,
+                                    false, kTextSecondary);
+    c.ResultText = &AddLabel(panel, "ResultText", "CORRECT!", {0, cy + 235}, {600, 80}, kTitle, true);
+    c.SeparatorPanel =
+        &AddPanel(panel, "SeparatorPanel", {0, cy + 175}, {420, 6}, kTextMain.WithAlpha(0.35f), 3);
+    c.NoLivesPanel = &AddPanel(panel, "NoLivesPanel", {0, cy + 160}, {560, 64}, kRed.WithAlpha(0.3f), 16);
     AddPicture(*c.NoLivesPanel, "Life", "ui/life", {-230, 0}, {48, 48}).catchesTouches = false;
     AddLabel(*c.NoLivesPanel, "Text", "No lives left!", {30, 0}, {440, 56}, 28, true);
     c.NoLivesPanel->Hide();
 
-    // Hidden buttons leave no gap: the column lays out the shown ones from the top.
-    pf::Element& buttons = AddBox(card, "Buttons", {0, -110}, {520, 440});
-    pf::Layout& column = buttons.AddLayout(pf::LayoutKind::Vertical);
-    column.spacing = 20;
-    column.alignment = {0.5f, 0};
+    // Learn more comes second: after a right answer Retry and Reveal answer are hidden and leave no gap.
+    constexpr float kRowY[] = {66, -42, -150, -258};
 
-    pf::Button& next = AddButton(buttons, "NextButton", "NEXT QUESTION", {}, {520, 88});
+    pf::Button& next = AddButton(panel, "NextButton", "NEXT QUESTION", {0, cy + kRowY[0]}, {520, 88});
     c.NextButtonText = &CaptionOf(next);
     next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
 
-    pf::Button& retry = AddButton(buttons, "RetryButton", "RETRY", {}, {520, 88}, kButtonSecondary);
+    pf::Button& retry =
+        AddButton(panel, "RetryButton", "RETRY", {0, cy + kRowY[2]}, {520, 88}, kButtonSecondary);
     c.RetryButton = &retry.GetElement();
     c.RetryCoinsPrice = &AddPriceMark(*c.RetryButton, "RetryCoinsPrice",
                                       std::to_string(FixedRoundAnswerResultController::kRetryPrice));
     retry.OnClick.AddListener(c, [&c] { c.OnClickRetry(); });
 
-    pf::Button& reveal =
-        AddButton(buttons, "RevealAnswerButton", "REVEAL ANSWER", {}, {520, 88}, kButtonSecondary);
+    pf::Button& reveal = AddButton(panel, "RevealAnswerButton", "REVEAL ANSWER", {0, cy + kRowY[3]},
+                                   {520, 88}, kButtonSecondary);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();  // both helps are free
     reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
 
-    pf::Button& learn = AddButton(buttons, "LearnMoreButton", "LEARN MORE", {}, {520, 88}, kButtonSecondary);
+    pf::Button& learn =
+        AddButton(panel, "LearnMoreButton", "LEARN MORE", {0, cy + kRowY[1]}, {520, 88}, kButtonSecondary);
     c.LearnMorePrice = &AddPriceMark(learn.GetElement(), "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
-    for (pf::Element* b : buttons.Children()) DefinePressStates(*b);
+    for (pf::Button* b : {&next, &retry, &reveal, &learn}) DefinePressStates(b->GetElement());
     return panel;
 }
 
@@ -136,7 +139,7 @@ void DefineStarStates(pf::Element& star) {
         "set-claimed",
         pf::AnimationState(0).Tint(kStarClaimed, kStarClaimed).Opacity(0.85f, 0.85f).Scale(1, 1));
     pf::AnimationState unlock(0.5f);
-    unlock.Scale({{0, {0.6f, 0.6f}}, {0.6f, {1.25f, 1.25f}}, {1, {1, 1}}}, pf::Ease::OutQuad);
+    unlock.Scale({{0, {0.6f, 0.6f}}, {0.6f, {1.12f, 1.12f}}, {1, {1, 1}}}, pf::Ease::OutQuad);
     unlock.Opacity(0.5f, 1);
     unlock.Tint(kStarLocked, pf::Color::White());
     star.DefineState("unlock", std::move(unlock));
@@ -145,12 +148,13 @@ void DefineStarStates(pf::Element& star) {
 pf::Element& BuildLevelResult(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "LevelResult");
     auto& c = panel.AddComponent<FixedRoundLevelResultController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 430}, {kCardWidth, 860});
+    const float cy = kCardTop - 430;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 860}, kCard);
 
-    AddLabel(card, "Title", "ROUND OVER", {0, 375}, {600, 60}, kHeading, true, kTextSecondary);
-    c.ScoreText = &AddLabel(card, "ScoreText", "SCORE: 0 / 10", {0, 305}, {600, 56}, kHeading, true);
-    c.BestScoreText = &AddLabel(card, "BestScoreText", "YOUR BEST SCORE: 0 / 10", {0, 250}, {600, 44}, 28,
-                                false, kTextSecondary);
+    AddLabel(panel, "Title", "ROUND OVER", {0, cy + 375}, {600, 60}, kHeading, true, kTextSecondary);
+    c.ScoreText = &AddLabel(panel, "ScoreText", "SCORE: 0 / 10", {0, cy + 305}, {600, 56}, kHeading, true);
+    c.BestScoreText = &AddLabel(panel, "BestScoreText", "YOUR BEST SCORE: 0 / 10", {0, cy + 250}, {600, 44},
+                                28, false, kTextSecondary);
 
     const std::array<pf::Element**, 3> panels{&c.OneStarPanel, &c.TwoStarsPanel, &c.ThreeStarsPanel};
     const std::array<pf::Button**, 3> claims{&c.OneStarClaimButton, &c.TwoStarsClaimButton,
@@ -158,7 +162,7 @@ pf::Element& BuildLevelResult(pf::Element& root) {
     for (size_t i = 0; i < kStarSpecs.size(); ++i) {
         const StarSpec& spec = kStarSpecs[i];
         // The star picture is the panel itself, so its states tint the star; the rest hangs below it.
-        pf::Image& star = AddPicture(card, spec.panel, "ui/star-earned", {spec.x, 100}, {140, 140});
+        pf::Image& star = AddPicture(panel, spec.panel, "ui/star-earned", {spec.x, cy + 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
         AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
@@ -176,10 +180,10 @@ pf::Element& BuildLevelResult(pf::Element& root) {
         *claims[i] = &claim;
     }
 
-    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -215}, {520, 88});
+    pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 215}, {520, 88});
     c.NextButton = &next;
     next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
-    pf::Button& menu = AddButton(card, "MenuButton", "MENU", {0, -325}, {520, 88}, kButtonSecondary);
+    pf::Button& menu = AddButton(panel, "MenuButton", "MENU", {0, cy - 325}, {520, 88}, kButtonSecondary);
     menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
     DefinePressStates(next.GetElement());
     DefinePressStates(menu.GetElement());
@@ -221,14 +225,15 @@ pf::Element& BuildSummaryRow(pf::Element& parent) {
 pf::Element& BuildLevelSummary(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "LevelSummary");
     auto& c = panel.AddComponent<FixedRoundLevelSummaryController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 390}, {680, 780});
+    const float cy = kCardTop - 390;
+    AddPanel(panel, "Card", {0, cy}, {680, 780}, kCard);
 
     c.LevelScoreText =
-        &AddLabel(card, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, 345}, {640, 56}, kHeading, true);
+        &AddLabel(panel, "LevelScoreText", "LEVEL SCORE: 0 / 10", {0, cy + 345}, {640, 56}, kHeading, true);
     c.NextLevelText =
-        &AddLabel(card, "NextLevelText", "", {0, 290}, {640, 56}, kSmall, false, kTextSecondary);
+        &AddLabel(panel, "NextLevelText", "", {0, cy + 290}, {640, 56}, kSmall, false, kTextSecondary);
 
-    pf::Element& view = AddBox(card, "Questions", {0, -10}, {650, 520});
+    pf::Element& view = AddBox(panel, "Questions", {0, cy - 10}, {650, 520});
     pf::ScrollView& scroll = view.AddScrollView();
     view.clipChildren = true;
     // The viewport itself takes the drag anywhere between the rows.
@@ -254,14 +259,10 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
     pool.SetTemplate([](pf::Element& parent) -> pf::Element& { return BuildSummaryRow(parent); });
     c.LevelSummaryQuestionObjectPool = &pool;
 
-    pf::Element& buttons = AddBox(card, "Buttons", {0, -325}, {640, 88});
-    pf::Layout& rowLayout = buttons.AddLayout(pf::LayoutKind::Horizontal);
-    rowLayout.spacing = 24;
-    rowLayout.alignment = {0.5f, 0.5f};
-    pf::Button& menu = AddButton(buttons, "MenuButton", "MENU", {}, {280, 88}, kButtonSecondary);
+    pf::Button& menu = AddButton(panel, "MenuButton", "MENU", {-152, cy - 325}, {280, 88}, kButtonSecondary);
     c.MenuButton = &menu.GetElement();
     menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
-    pf::Button& next = AddButton(buttons, "NextButton", "PLAY AGAIN", {}, {280, 88});
+    pf::Button& next = AddButton(panel, "NextButton", "PLAY AGAIN", {152, cy - 325}, {280, 88});
     c.NextButtonText = &CaptionOf(next);
     next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
     DefinePressStates(menu.GetElement());
@@ -274,17 +275,18 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
 pf::Element& BuildNewUnlocked(pf::Element& root) {
     pf::Element& panel = AddPanelRoot(root, "NewUnlockedPanel");
     auto& c = panel.AddComponent<FixedRoundNewUnlockedPanelController>();
-    pf::Element& card = AddPanel(panel, "Card", {0, kCardTop - 375}, {kCardWidth, 750});
+    const float cy = kCardTop - 375;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 750}, kCard);
 
-    AddLabel(card, "Title", "NEW LEVELS UNLOCKED!", {0, 315}, {600, 60}, kHeading, true);
+    AddLabel(panel, "Title", "NEW LEVELS UNLOCKED!", {0, cy + 315}, {600, 60}, kHeading, true);
     pf::Image& icon =
-        AddPicture(card, "NextLevelIconImage", "category-images/level-unlocked", {0, 160}, {180, 180});
+        AddPicture(panel, "NextLevelIconImage", "category-images/level-unlocked", {0, cy + 160}, {180, 180});
     icon.catchesTouches = false;
     c.NextLevelIconImage = &icon;
-    c.NextLevelNameText = &AddLabel(card, "NextLevelNameText", "", {0, -70}, {600, 220}, kBody, true);
+    c.NextLevelNameText = &AddLabel(panel, "NextLevelNameText", "", {0, cy - 70}, {600, 220}, kBody, true);
     c.NextLevelNameText->lineSpacing = 1.2f;
 
-    pf::Button& next = AddButton(card, "NextButton", "NEXT", {0, -290}, {520, 88});
+    pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 290}, {520, 88});
     next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
     DefinePressStates(next.GetElement());
     return panel;
