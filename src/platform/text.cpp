@@ -177,7 +177,15 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
         float wordWidth = width(glyphs, i, j);
         if (wrapping) {
             auto& line = lines.back();
-            if (!line.empty() && lineWidth + wordWidth > maxWidth) {
+            bool overflows = lineWidth + wordWidth > maxWidth;
+            // Near the edge the estimate is checked against the line as a whole (kerning, space advance).
+            if (!overflows && !line.empty() && lineWidth + wordWidth > 0.8f * maxWidth) {
+                std::string candidate;
+                for (auto& g : line) candidate.append(g.utf8);
+                for (size_t k = i; k < j; ++k) candidate.append(glyphs[k].utf8);
+                overflows = metrics.Width(candidate, fontSize, bold) > maxWidth;
+            }
+            if (!line.empty() && overflows) {
                 while (!line.empty() && line.back().utf8 == " ") line.pop_back();
                 lines.emplace_back();
                 lineWidth = 0;
