@@ -33,7 +33,7 @@ ShopController& BuildShopPanel(pf::Element& parent) {
     panel.size = {0, -110};
     panel.anchoredPosition = {0, -55};
     pf::Image& back = panel.AddImage();
-    back.color = pf::Color::Rgb8(0x14, 0x0a, 0x2a, 0xf5);
+    back.color = pf::Color::Rgb8(0x14, 0x0a, 0x2a);
     back.catchesTouches = true;
     DefineHouseStates(panel);
 

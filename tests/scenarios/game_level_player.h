@@ -1,0 +1,189 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend/headless/headless_backend.h"
+#include "backend/headless/script_driver.h"
+#include "platform/fs.h"
+#include "platform/platform.h"
+#include "progress/game_data_manager.h"
+#include "progress/progress_store.h"
+#include "round/gameplay_fixed_round_controller.h"
+#include "screens/screens.h"
+
+// Plays the shipped game in-process through the script driver, the way `quiz --headless --script -` lets a
+// program play it: every action is a driver line; the player reads the screen (and the round's current
+// question) to choose the right or a wrong answer. One run is one runtime; a second run over the same save
+// folder is a new one.
+class GameLevelPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveDir = std::filesystem::temp_directory_path() /
+                  ("quiz-level-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(saveDir);
+        pf::fs::SetDataFolder(QUIZ_DATA_DIR);
+        pf::fs::SetPrivateFolder(saveDir);
+        RegisterScreens(registry);
+    }
+    void TearDown() override {
+        EndRun();
+        std::filesystem::remove_all(saveDir);
+    }
+
+    // A new run straight into a level (`--level ID`), over whatever the save folder holds.
+    void StartRun(const std::string& levelId) {
+        EndRun();
+        std::string screen, error;
+        ASSERT_TRUE(PrepareLevelStart(levelId, screen, error)) << error;
+        runtime = std::make_unique<pf::Runtime>(registry);
+        runtime->SetAudio(backend.GetAudio());
+        runtime->SetTextMetrics(backend.GetTextMetrics());
+        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
+        runtime->LoadSceneNow(screen);
+        pf::ScriptDriver::Options options;
+        options.scriptName = "player";
+        driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
+        Do("wait 1.2");
+        ASSERT_EQ(runtime->CurrentScene().Name(), "GameScene");
+    }
+    void EndRun() {
+        driver.reset();
+        runtime.reset();
+    }
+
+    // One driver line; a failure stops the test with the driver's message.
+    void Do(const std::string& line) {
+        std::ostringstream out;
+        std::string message;
+        int code = driver->RunLine(line, ++lineNumber, out, message);
+        if (code != -1)
+            throw std::runtime_error("line \"" + line + "\" (exit " + std::to_string(code) + "): " + message +
+                                     "\nshown tree:\n" + driver->DumpText());
+    }
+    // The same, but reports whether it passed (for expectations the test branches on).
+    bool Try(const std::string& line) {
+        std::ostringstream out;
+        std::string message;
+        return driver->RunLine(line, ++lineNumber, out, message) == -1;
+    }
+
+    pf::Scene& Scene() { return runtime->CurrentScene(); }
+    GameplayFixedRoundController& Round() { return *Scene().Find<GameplayFixedRoundController>(); }
+    GameDataManager& Data() { return *GameDataManager::Instance; }
+    const Question& Current() { return *Round().roundQuestions.front(); }
+
+    static std::string Letters(const Question& q) {
+        std::string out;
+        for (char c : q.answer.properties.Get("correctAnswer").Text())
+            if (c != ' ' && c != '\n') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    }
+
+    // A key of the keyboard with this caption that can be tapped now.
+    pf::Element* FreeKey(char letter) {
+        pf::Element* found = nullptr;
+        pf::Walk(Scene().Root(), [&](pf::Element& e) {
+            if (found || !e.IsShownSelf()) return false;
+            if (e.Name() == "LetterKey" && e.GetButton() && e.GetButton()->interactable && e.IsShownInTree()) {
+                pf::Element* label = e.FindChild("Text");
+                if (label && label->GetText() && label->GetText()->GetText() == std::string(1, letter)) found = &e;
+            }
+            return !found;
+        });
+        return found;
+    }
+    void TapElement(pf::Element& e) {
+        runtime->UpdateLayout();
+        pf::Vec2 p = e.WorldCenter();
+        runtime->GetInput().PointerDown(0, p);
+        runtime->GetInput().PointerUp(0, p);
+        Do("wait 0.05");
+    }
+    void Spell(const std::string& letters) {
+        for (char c : letters) {
+            pf::Element* key = FreeKey(c);
+            if (!key) throw std::runtime_error(std::string("no free key ") + c);
+            TapElement(*key);
+        }
+    }
+
+    // Answers the current question and waits for the answer result.
+    void Answer(bool right) {
+        const Question& q = Current();
+        if (q.answerType == "text_abcd") {
+            std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
+            std::string pick = correct;
+            if (!right)
+                for (const std::string& a : q.properties.Get("answers").Texts())
+                    if (a != correct) {
+                        pick = a;
+                        break;
+                    }
+            Do("tap-text \"" + pick + "\"");
+        } else if (q.answerType == "tf") {
+            bool value = q.answer.properties.Get("correctAnswer").Bool();
+            Do(std::string("tap ") + ((value == right) ? "TrueButton" : "FalseButton"));
+        } else if (q.answerType == "guess") {
+            std::string letters = Letters(q);
+            if (right) {
+                Spell(letters);
+            } else {
+                Do("tap SkipButton");
+                Do("wait 0.5");
+                Do("tap YesButton");
+            }
+        } else {
+            throw std::runtime_error("unexpected kind " + q.answerType);
+        }
+        Do("wait 2.5");
+        Do("expect-shown AnswerResult");
+    }
+
+    int CountTrace(const std::string& kind, const std::string& needle) const {
+        int n = 0;
+        for (const auto& line : trace)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos && line.find(needle) != std::string::npos)
+                ++n;
+        return n;
+    }
+    std::vector<std::string> TraceOf(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const auto& line : trace)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos) out.push_back(line);
+        return out;
+    }
+    std::vector<std::string> AnalyticsLines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(saveDir / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The stored record, read back the way the next start reads it.
+    ProgressStore Stored() const {
+        ProgressStore store;
+        store.saveFolder = saveDir;
+        store.InitializeUserData();
+        store.LoadUserData();
+        return store;
+    }
+
+    pf::ScreenRegistry registry;
+    pf::HeadlessBackend backend;
+    std::unique_ptr<pf::Runtime> runtime;
+    std::unique_ptr<pf::ScriptDriver> driver;
+    std::vector<std::string> trace;
+    std::filesystem::path saveDir;
+    int lineNumber = 0;
+};
