@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 
@@ -68,13 +70,34 @@ std::size_t CapacityFor(std::size_t size) {
     return cap;
 }
 
-using TextList = UserData::TextList;
-using ListSlot = std::optional<TextList>;
+// The writer reads the record through pointers, so that it serves both the stored-record type and the
+// progress fields themselves without a copy. A null pointer (or an empty optional) is a null member.
+template <class P, class D, class L>
+struct RecordView {
+    const P* categoryPoints = nullptr;
+    const D* categoryRewards = nullptr;
+    const L* categoriesUnlocked = nullptr;
+    const D* categoryQuestionsAsked = nullptr;
+    std::optional<int32_t> credits, diamonds, showRatePopupCounter;
+    std::optional<bool> firstOpen;
+};
 
+inline const std::string* StrOf(const std::optional<std::string>& s) { return s ? &*s : nullptr; }
+inline const std::string* StrOf(const std::string& s) { return &s; }
+template <class T>
+const T* ListOf(const std::optional<T>& v) {
+    return v ? &*v : nullptr;
+}
+template <class T>
+const std::vector<T>* ListOf(const std::vector<T>& v) {
+    return &v;
+}
+
+template <class P, class D, class L>
 class Writer {
 public:
-    std::string Write(const UserData& r) {
-        out_.reserve(4096);
+    std::string Write(const RecordView<P, D, L>& r) {
+        out_.resize(4096 + EstimateSize(r));
         U8(0);
         I32(1);  // root id
         I32(-1);
@@ -105,10 +128,10 @@ public:
         Lps(r.firstOpen ? "System.Boolean" : kNullableBool);
         I32(lib);
 
-        if (r.categoryPoints) Ref(&*r.categoryPoints, Kind::Points); else U8(10);
-        if (r.categoryRewards) Ref(&*r.categoryRewards, Kind::Lists); else U8(10);
-        if (r.categoriesUnlocked) Ref(&*r.categoriesUnlocked, Kind::List); else U8(10);
-        if (r.categoryQuestionsAsked) Ref(&*r.categoryQuestionsAsked, Kind::Lists); else U8(10);
+        if (r.categoryPoints) Ref(r.categoryPoints, Kind::Points); else U8(10);
+        if (r.categoryRewards) Ref(r.categoryRewards, Kind::Lists); else U8(10);
+        if (r.categoriesUnlocked) Ref(r.categoriesUnlocked, Kind::List); else U8(10);
+        if (r.categoryQuestionsAsked) Ref(r.categoryQuestionsAsked, Kind::Lists); else U8(10);
         for (const auto* n : {&r.credits, &r.diamonds, &r.showRatePopupCounter}) {
             if (*n) {
                 U8(8);
@@ -132,10 +155,33 @@ public:
             WriteObject(p);
         }
         U8(11);
+        out_.resize(pos_);
         return std::move(out_);
     }
 
 private:
+    // Roughly the bytes of the record, so the output grows once.
+    static std::size_t EstimateSize(const RecordView<P, D, L>& r) {
+        std::size_t n = 0;
+        auto list = [&](const L& l) {
+            n += 40;
+            for (const auto& s : l) {
+                const std::string* str = StrOf(s);
+                n += 6 + (str ? str->size() : 0);
+            }
+        };
+        if (r.categoryPoints)
+            for (const auto& [k, v] : *r.categoryPoints) n += 24 + k.size();
+        for (const D* m : {r.categoryRewards, r.categoryQuestionsAsked})
+            if (m)
+                for (const auto& [k, v] : *m) {
+                    n += 24 + k.size();
+                    if (const L* l = ListOf(v)) list(*l);
+                }
+        if (r.categoriesUnlocked) list(*r.categoriesUnlocked);
+        return n;
+    }
+
     enum class Kind { Points, Lists, List, Comparer, PointsPairs, ListsPairs, Items, EmptyItems };
     struct Pending {
         const void* key;
@@ -144,21 +190,28 @@ private:
     };
 
     // Object ids as the formatter hands them out: every lookup takes the next number, except a lookup of the
-    // object looked up just before; an object keeps the id of its first lookup.
+    // object looked up just before; an object keeps the id of its first lookup. Only the comparer and the
+    // empty items array are ever met twice: every map and list of a record is its own object.
     int32_t Lookup(const void* key, bool* fresh = nullptr) {
         if (key != last_) {
             ++counter_;
             last_ = key;
         }
-        auto [it, inserted] = ids_.emplace(key, counter_);
-        if (fresh) *fresh = inserted;
-        return it->second;
+        bool isNew = true;
+        int32_t id = counter_;
+        if (key == &kComparerName || key == &kM) {
+            int32_t& slot = key == &kComparerName ? comparerId_ : emptyItemsId_;
+            isNew = slot == 0;
+            if (isNew) slot = counter_;
+            id = slot;
+        }
+        if (fresh) *fresh = isNew;
+        return id;
     }
     int32_t NextId() {
         last_ = nullptr;
         return ++counter_;
     }
-
     void Ref(const void* key, Kind kind) {
         bool fresh = false;
         int32_t id = Lookup(key, &fresh);
@@ -167,21 +220,25 @@ private:
         if (fresh) queue_.push_back({key, kind, id});
     }
 
+    // Class shapes that are described once and referred to afterwards.
+    enum Shape { kPoints3, kPoints4, kLists3, kLists4, kListShape, kPointsPair, kListsPair, kShapeCount };
+
     // A class record: the full description the first time a shape is met, a ClassWithId afterwards.
-    bool Described(const std::string& shape, int32_t id) {
-        auto [it, fresh] = metadata_.emplace(shape, id);
-        if (!fresh) {
-            U8(1);
-            I32(id);
-            I32(it->second);
+    bool Described(Shape shape, int32_t id) {
+        if (!metadata_[shape]) {
+            metadata_[shape] = id;
+            return false;
         }
-        return !fresh;
+        U8(1);
+        I32(id);
+        I32(*metadata_[shape]);
+        return true;
     }
 
     void WriteDictionary(const Pending& p, std::size_t count, bool lists) {
         const std::string& name = lists ? kListsName : kPointsName;
         const bool withPairs = count > 0;
-        if (!Described(name + (withPairs ? "#4" : "#3"), p.id)) {
+        if (!Described(lists ? (withPairs ? kLists4 : kLists3) : (withPairs ? kPoints4 : kPoints3), p.id)) {
             U8(4);
             I32(p.id);
             Lps(name);
@@ -217,7 +274,7 @@ private:
         Lps(pairName);
         for (const auto& [key, value] : entries) {
             const int32_t elemId = -NextId();  // value types get negative ids
-            if (!Described(pairName, elemId)) {
+            if (!Described(lists ? kListsPair : kPointsPair, elemId)) {
                 U8(4);
                 I32(elemId);
                 Lps(pairName);
@@ -234,14 +291,14 @@ private:
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
                 I32(value);
             } else {
-                if (value) Ref(&*value, Kind::List); else U8(10);
+                if (const L* l = ListOf(value)) Ref(l, Kind::List); else U8(10);
             }
         }
     }
 
     void WriteList(const Pending& p) {
-        const auto& list = *static_cast<const TextList*>(p.key);
-        if (!Described(kListName, p.id)) {
+        const auto& list = *static_cast<const L*>(p.key);
+        if (!Described(kListShape, p.id)) {
             U8(4);
             I32(p.id);
             Lps(kListName);
@@ -261,21 +318,22 @@ private:
         I32(static_cast<int32_t>(list.size()));  // _version: one step per Add
     }
 
-    void WriteItems(int32_t id, const TextList& list) {
+    void WriteItems(int32_t id, const L& list) {
         const std::size_t capacity = CapacityFor(list.size());
         U8(17);
         I32(id);
         I32(static_cast<int32_t>(capacity));
         std::size_t nulls = 0;
         for (const auto& s : list) {
-            if (!s) {
+            const std::string* str = StrOf(s);
+            if (!str) {
                 ++nulls;
                 continue;
             }
             FlushNulls(nulls);
             U8(6);
             I32(NextId());
-            Lps(*s);
+            Lps(*str);
         }
         nulls += capacity - list.size();
         FlushNulls(nulls);
@@ -297,28 +355,28 @@ private:
     void WriteObject(const Pending& p) {
         switch (p.kind) {
             case Kind::Points: {
-                const auto& e = *static_cast<const UserData::Entries<int32_t>*>(p.key);
+                const auto& e = *static_cast<const P*>(p.key);
                 WriteDictionary(p, e.size(), false);
                 break;
             }
             case Kind::Lists: {
-                const auto& e = *static_cast<const UserData::Entries<ListSlot>*>(p.key);
+                const auto& e = *static_cast<const D*>(p.key);
                 WriteDictionary(p, e.size(), true);
                 break;
             }
             case Kind::PointsPairs:
-                WritePairs(p.id, *reinterpret_cast<const UserData::Entries<int32_t>*>(
+                WritePairs(p.id, *reinterpret_cast<const P*>(
                                      static_cast<const char*>(p.key) - 1), false);
                 break;
             case Kind::ListsPairs:
-                WritePairs(p.id, *reinterpret_cast<const UserData::Entries<ListSlot>*>(
+                WritePairs(p.id, *reinterpret_cast<const D*>(
                                      static_cast<const char*>(p.key) - 1), true);
                 break;
             case Kind::List:
                 WriteList(p);
                 break;
             case Kind::Items:
-                WriteItems(p.id, *reinterpret_cast<const TextList*>(static_cast<const char*>(p.key) - 1));
+                WriteItems(p.id, *reinterpret_cast<const L*>(static_cast<const char*>(p.key) - 1));
                 break;
             case Kind::EmptyItems:
                 U8(17);
@@ -334,12 +392,14 @@ private:
         }
     }
 
-    void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
-    void I32(int32_t v) {
-        char b[4];
-        std::memcpy(b, &v, 4);  // little-endian host
-        out_.append(b, 4);
+    char* Room(std::size_t n) {
+        if (pos_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, pos_ + n));
+        char* p = out_.data() + pos_;
+        pos_ += n;
+        return p;
     }
+    void U8(uint8_t v) { *Room(1) = static_cast<char>(v); }
+    void I32(int32_t v) { std::memcpy(Room(4), &v, 4); }  // little-endian host
     void Lps(std::string_view s) {
         std::size_t n = s.size();
         do {
@@ -348,19 +408,55 @@ private:
             if (n) byte |= 0x80;
             U8(byte);
         } while (n);
-        out_.append(s);
+        if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
     }
 
     std::string out_;
+    std::size_t pos_ = 0;
     int32_t counter_ = 0;
     const void* last_ = nullptr;
-    std::unordered_map<const void*, int32_t> ids_;
-    std::unordered_map<std::string, int32_t> metadata_;
+    int32_t comparerId_ = 0;
+    int32_t emptyItemsId_ = 0;
+    std::optional<int32_t> metadata_[kShapeCount];
     std::deque<Pending> queue_;
 };
 
 }  // namespace
 
-std::string WriteUserData(const UserData& record) { return Writer().Write(record); }
+std::string WriteUserData(const UserData& r) {
+    using P = UserData::Entries<int32_t>;
+    using D = UserData::Entries<std::optional<UserData::TextList>>;
+    using L = UserData::TextList;
+    RecordView<P, D, L> view;
+    view.categoryPoints = r.categoryPoints ? &*r.categoryPoints : nullptr;
+    view.categoryRewards = r.categoryRewards ? &*r.categoryRewards : nullptr;
+    view.categoriesUnlocked = r.categoriesUnlocked ? &*r.categoriesUnlocked : nullptr;
+    view.categoryQuestionsAsked = r.categoryQuestionsAsked ? &*r.categoryQuestionsAsked : nullptr;
+    view.credits = r.credits;
+    view.diamonds = r.diamonds;
+    view.showRatePopupCounter = r.showRatePopupCounter;
+    view.firstOpen = r.firstOpen;
+    return Writer<P, D, L>().Write(view);
+}
+
+std::string WriteUserData(const std::map<std::string, int32_t>& categoryPoints,
+                          const std::map<std::string, std::vector<std::string>>& categoryRewards,
+                          const std::vector<std::string>& categoriesUnlocked,
+                          const std::map<std::string, std::vector<std::string>>& categoryQuestionsAsked,
+                          int32_t credits, int32_t diamonds, int32_t showRatePopupCounter, bool firstOpen) {
+    using P = std::map<std::string, int32_t>;
+    using D = std::map<std::string, std::vector<std::string>>;
+    using L = std::vector<std::string>;
+    RecordView<P, D, L> view;
+    view.categoryPoints = &categoryPoints;
+    view.categoryRewards = &categoryRewards;
+    view.categoriesUnlocked = &categoriesUnlocked;
+    view.categoryQuestionsAsked = &categoryQuestionsAsked;
+    view.credits = credits;
+    view.diamonds = diamonds;
+    view.showRatePopupCounter = showRatePopupCounter;
+    view.firstOpen = firstOpen;
+    return Writer<P, D, L>().Write(view);
+}
 
 }  // namespace nrbf

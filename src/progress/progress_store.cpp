@@ -111,7 +111,10 @@ UserData ProgressStore::ToUserData() const {
     return r;
 }
 
-std::string ProgressStore::SerializeUserData() const { return nrbf::WriteUserData(ToUserData()); }
+std::string ProgressStore::SerializeUserData() const {
+    return nrbf::WriteUserData(categoryPoints, categoryRewards, categoriesUnlocked, categoryQuestionsAsked, credits,
+                               diamonds, showRatePopupCounter, false);
+}
 
 bool ProgressStore::SaveUserData() {
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +51,11 @@ bool ReadUserData(std::string_view bytes, UserData& out, ReadError& error);
 // Writes the record the way the standard .NET binary formatter does: a class "UserData" of our library with
 // the eight members, generic Dictionary/List records of mscorlib, and nullable members typed by value.
 std::string WriteUserData(const UserData& record);
+// The same record straight from the progress fields, without building a UserData first.
+std::string WriteUserData(const std::map<std::string, int32_t>& categoryPoints,
+                          const std::map<std::string, std::vector<std::string>>& categoryRewards,
+                          const std::vector<std::string>& categoriesUnlocked,
+                          const std::map<std::string, std::vector<std::string>>& categoryQuestionsAsked,
+                          int32_t credits, int32_t diamonds, int32_t showRatePopupCounter, bool firstOpen);
 
 }  // namespace nrbf
