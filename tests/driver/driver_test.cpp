@@ -75,6 +75,14 @@ TEST_F(DriverTest, UnknownOrHiddenElementsExitTwo) {
     EXPECT_EQ(err.str(), "play.txt:1: tap-text: no tappable label number 1 reads \"Missing words\" (0 shown label(s) read it, none tappable)\n");
 }
 
+TEST_F(DriverTest, ElementsOffTheScreenCannotBeTapped) {
+    runtime.CurrentScene().FindAnyElement("Card")->anchoredPosition = {0, -900};
+    EXPECT_EQ(Run("tap Card\n"), 2);
+    EXPECT_EQ(err.str(), "play.txt:1: tap: SampleScene/Canvas/Card has its centre at (0, -900), outside the screen\n");
+    EXPECT_EQ(Run("drag Card 0 100\n"), 2);
+    EXPECT_EQ(Run("tap-text \"Drag me\"\n"), 2);
+}
+
 TEST_F(DriverTest, FailedExpectationsExitOneWithExpectedAndActual) {
     EXPECT_EQ(Run("expect-text Status Ready\nexpect-text Canvas/Status Done\n"), 1);
     EXPECT_EQ(err.str(), "play.txt:2: expect-text Canvas/Status: expected \"Done\", got \"Ready\"\n");

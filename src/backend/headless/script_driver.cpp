@@ -247,6 +247,13 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
         }
         return fail(2, cmd + ": no element matches " + Quote(path));
     };
+    // A finger cannot reach what lies outside the screen (scrolled away, moved off by an animation).
+    auto onScreen = [&](const Element& e) -> int {
+        Vec2 c = e.WorldCenter();
+        if (std::fabs(c.x) <= Runtime::kCanvasWidth / 2 && std::fabs(c.y) <= Runtime::kCanvasHeight / 2) return -1;
+        return fail(2, cmd + ": " + e.Path() + " has its centre at (" + Num(c.x) + ", " + Num(c.y) +
+                           "), outside the screen");
+    };
     auto tapAt = [&](Vec2 p) {
         runtime_.GetInput().PointerDown(0, p);
         Frames(1);
@@ -260,6 +267,7 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             if (path.empty() || !cur.AtEnd()) return usage("tap PATH");
             Element* e = nullptr;
             if (int r = shown(path, e); r >= 0) return r;
+            if (int r = onScreen(*e); r >= 0) return r;
             tapAt(e->WorldCenter());
         } else if (cmd == "tap-text") {
             std::string text;
@@ -286,7 +294,9 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
                 auto* t = e.GetText();
                 if (t && t->PlainText() == text) {
                     ++reading;
-                    Element* hit = runtime_.HitTest(e.WorldCenter());
+                    Vec2 c = e.WorldCenter();
+                    bool visible = std::fabs(c.x) <= Runtime::kCanvasWidth / 2 && std::fabs(c.y) <= Runtime::kCanvasHeight / 2;
+                    Element* hit = visible ? runtime_.HitTest(c) : nullptr;
                     Element* target = Runtime::PointerTarget(hit);
                     bool tappable = hit == &e || (target && target->GetButton() && target->GetButton()->interactable &&
                                                   IsInside(e, *target));
@@ -308,6 +318,7 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             if (path.empty() || !dx || !dy || !cur.AtEnd()) return usage("drag PATH DX DY");
             Element* e = nullptr;
             if (int r = shown(path, e); r >= 0) return r;
+            if (int r = onScreen(*e); r >= 0) return r;
             Vec2 start = e->WorldCenter();
             runtime_.GetInput().PointerDown(0, start);
             Frames(1);
