@@ -119,7 +119,14 @@ public:
                 return false;
             }
         }
+        // Lay the texts out with the real font for the picture, then go back to the headless metrics so the
+        // run itself stays the same with or without screenshots.
+        const pf::TextMetrics* headless = &runtime.GetTextMetrics();
+        runtime.SetTextMetrics(backend_->GetTextMetrics());
+        runtime.UpdateLayout();
         backend_->Render(runtime);
+        runtime.SetTextMetrics(headless);
+        runtime.UpdateLayout();
         return backend_->SaveScreenshot(file, error);
     }
 
