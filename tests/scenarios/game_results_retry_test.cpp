@@ -1,0 +1,64 @@
+#include "game_level_player.h"
+#include "services/shop_controller.h"
+
+namespace {
+
+class ResultsRetry : public GameLevelPlayer {
+protected:
+    // A wrong answer of any kind (multiple choice: the first choice that is not the right one).
+    void AnswerWrong() {
+        const Question& q = Current();
+        if (q.answerType != "text_abcd") return Answer(false);
+        const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
+        for (const std::string& a : q.answer.properties.Get("answers").Texts())
+            if (a != correct) {
+                Do("tap-text \"" + a + "\"");
+                break;
+            }
+        Do("wait 2.5");
+        Do("expect-shown AnswerResult");
+    }
+};
+
+// The round's one free retry, then paid retries: with exactly 25 credits it is taken and saved, with 24
+// the shop opens and nothing changes.
+TEST_F(ResultsRetry, FreeThenPaidRetry) {
+    StartRun("geo-first-steps");
+    const Question* first = &Current();
+    AnswerWrong();
+    Do("expect-text AnswerResult/ResultText WRONG!");
+    Do("expect-hidden RetryButton/RetryCoinsPrice");
+    Do("tap AnswerResult/RetryButton");
+    Do("wait 1");
+    Do("expect-hidden AnswerResult");
+    EXPECT_EQ(&Current(), first);
+    EXPECT_EQ(Round().currentRoundLives, 3);
+    EXPECT_EQ(Data().credits, 120);
+
+    AnswerWrong();
+    Do("expect-shown RetryButton/RetryCoinsPrice");
+    Data().credits = 25;
+    Do("tap AnswerResult/RetryButton");
+    Do("wait 1");
+    EXPECT_EQ(Data().credits, 0);
+    EXPECT_EQ(Stored().credits, 0);
+    EXPECT_EQ(&Current(), first);
+    EXPECT_EQ(Round().currentRoundLives, 3);
+    EXPECT_EQ(Round().roundQuestionsAsked.size(), 1u);
+
+    AnswerWrong();
+    Data().credits = 24;
+    Do("tap AnswerResult/RetryButton");
+    Do("wait 0.5");
+    EXPECT_TRUE(Scene().Find<ShopController>()->IsShown());
+    EXPECT_EQ(Data().credits, 24);
+    EXPECT_EQ(Round().currentRoundLives, 2);
+    Do("back");  // the shop hides itself; the answer result is still there
+    Do("wait 0.5");
+    Do("expect-shown AnswerResult");
+    Do("expect-text AnswerResult/ResultText WRONG!");
+    EXPECT_EQ(CountTrace("event", "\"try_again\""), 0);  // the level event is not sent yet
+    EXPECT_EQ(Round().levelEndedEvent.GetIntParameter("try_again"), 1);
+}
+
+}  // namespace
