@@ -287,6 +287,9 @@ private:
             if (runtime && &runtime->GetTextMetrics() == old)
                 runtime->SetTextMetrics(metrics_[current_].get());
         }
+        // Metrics handed out before the window knew its real size.
+        if (runtime && &runtime->GetTextMetrics() == metrics_[1 - current_].get())
+            runtime->SetTextMetrics(metrics_[current_].get());
     }
 
     Vec2 WindowToCanvas(float x, float y) const {
