@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +133,7 @@ void BM_ContentLoad(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Category> categories;
         std::vector<Question> questions;
+        questions.reserve(EstimateQuestionCount(pack.questionFiles));
         ContentError error;
         if (!ParseCategories(pack.categories, kCategoriesFile, categories, error))
             state.SkipWithError(error.ToString().c_str());
@@ -145,6 +148,7 @@ void BM_ContentLoad(benchmark::State& state) {
         state.PauseTiming();
         questions = {};
         categories = {};
+        malloc_trim(0);  // the game loads into a fresh heap once; hand the freed model back before the next round
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -33,6 +35,21 @@ SourcePos PositionOf(std::string_view text, std::size_t offset) {
     pos.line = 1 + static_cast<uint32_t>(std::count(before.begin(), before.end(), '\n'));
     pos.column = static_cast<uint32_t>(lastNl == std::string_view::npos ? offset + 1 : offset - lastNl);
     return pos;
+}
+
+std::size_t EstimateQuestionCount(const std::vector<std::string>& files) {
+    std::size_t n = 0;
+    static constexpr std::string_view key = "\"answerType\"";
+    for (const auto& f : files) {
+        // memmem skips ahead far faster than a search that stops at every quote.
+        const char* p = f.data();
+        const char* end = f.data() + f.size();
+        while (const void* hit = memmem(p, static_cast<std::size_t>(end - p), key.data(), key.size())) {
+            ++n;
+            p = static_cast<const char*>(hit) + key.size();
+        }
+    }
+    return n;
 }
 
 namespace {

@@ -81,5 +81,9 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
 
+// A quick over-estimate of the records in question files (one "answerType" key each), so the question list
+// can be reserved once instead of growing file by file.
+std::size_t EstimateQuestionCount(const std::vector<std::string>& files);
+
 // Line and column (1-based, column in bytes) of a byte offset.
 SourcePos PositionOf(std::string_view text, std::size_t offset);

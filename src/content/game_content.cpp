@@ -40,8 +40,12 @@ bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
         loadError->file = std::string(name);
         return false;
     }
+    return ParseQuestionText(kind, name, *text);
+}
+
+bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name, const std::string& text) {
     ContentError error;
-    if (!ParseQuestions(*text, kind, name, questions, error, sources)) {
+    if (!ParseQuestions(text, kind, name, questions, error, sources)) {
         loadError = std::move(error);
         return false;
     }
@@ -51,9 +55,24 @@ bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
 bool GameContent::LoadQuestions() {
     questions.clear();
     if (sources) sources->questions.clear();
-    return LoadTextABCDQuestions() && LoadTextTrueFalseQuestions() && LoadTextGuessQuestions() &&
-           LoadPickEarliestQuestions() && LoadArrangeEventsQuestions() && LoadImageGuessQuestions() &&
-           LoadImageTextABCDQuestions() && LoadImageTrueFalseQuestions();
+    if (loadError) return false;
+    // All eight files are read first so the list is reserved once; they still convert in the fixed order
+    // and the first unreadable one stops the rest.
+    std::vector<std::string> texts;
+    texts.reserve(kQuestionFiles.size());
+    for (const auto& f : kQuestionFiles) {
+        auto text = LoadJson(dataFolder / f.name);
+        if (!text) break;
+        texts.push_back(std::move(*text));
+    }
+    questions.reserve(EstimateQuestionCount(texts));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, texts[i])) return false;
+    if (texts.size() < kQuestionFiles.size()) {
+        loadError->file = std::string(kQuestionFiles[texts.size()].name);
+        return false;
+    }
+    return true;
 }
 
 bool GameContent::LoadTextABCDQuestions() { return LoadQuestionFile(QuestionFileKind::TextABCD); }
