@@ -35,7 +35,8 @@ void BuildTree(pf::Scene& scene, int elements, int animated) {
                 auto& label = row.AddChild("Label");
                 ++made;
                 label.Stretch();
-                label.AddText().SetText("Row <color='#29ad00'>" + std::to_string(r) + "</color> of the panel");
+                label.AddText().SetText("Row <color='#29ad00'>" + std::to_string(r) +
+                                        "</color> of the panel");
             }
             if (animating < animated) {
                 row.Play("pulse");
@@ -72,7 +73,8 @@ void BM_LayoutChangingTexts(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        for (auto* t : texts) t->SetText("Question " + std::to_string(n) + " with a longer text that wraps onto lines");
+        for (auto* t : texts)
+            t->SetText("Question " + std::to_string(n) + " with a longer text that wraps onto lines");
         runtime.UpdateLayout();
     }
     state.counters["labels"] = static_cast<double>(texts.size());

@@ -14,8 +14,8 @@
 #include "platform/link_opener.h"
 #include "platform/platform.h"
 #include "platform/random.h"
-#include "screens/screens.h"
 #include "screens/sample/sample_scene.h"
+#include "screens/screens.h"
 
 #ifdef QUIZ_HAVE_SDL
 #include "backend/sdl/sdl_backend.h"
@@ -57,22 +57,33 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& a) {
             return true;
         };
         bool ok = true;
-        if (arg == "--headless") a.headless = true;
-        else if (arg == "--fresh-save") a.freshSave = true;
-        else if (arg == "--script") ok = value(a.script);
-        else if (arg == "--trace") ok = value(a.trace);
-        else if (arg == "--data") ok = value(a.data);
-        else if (arg == "--save-dir") ok = value(a.saveDir);
-        else if (arg == "--screen") ok = value(a.screen);
-        else if (arg == "--level") ok = value(a.level);
-        else if (arg == "--screenshot") ok = value(a.screenshot);
+        if (arg == "--headless")
+            a.headless = true;
+        else if (arg == "--fresh-save")
+            a.freshSave = true;
+        else if (arg == "--script")
+            ok = value(a.script);
+        else if (arg == "--trace")
+            ok = value(a.trace);
+        else if (arg == "--data")
+            ok = value(a.data);
+        else if (arg == "--save-dir")
+            ok = value(a.saveDir);
+        else if (arg == "--screen")
+            ok = value(a.screen);
+        else if (arg == "--level")
+            ok = value(a.level);
+        else if (arg == "--screenshot")
+            ok = value(a.screenshot);
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else return UsageError("unknown option " + arg);
+        } else
+            return UsageError("unknown option " + arg);
         if (!ok) return UsageError(arg + " needs a value");
     }
-    if (a.headless && !a.script) return UsageError("--headless needs --script FILE (or - for standard input)");
+    if (a.headless && !a.script)
+        return UsageError("--headless needs --script FILE (or - for standard input)");
     return std::nullopt;
 }
 
@@ -141,10 +152,12 @@ int main(int argc, char** argv) {
     Args args;
     if (auto code = ParseArgs(argc, argv, args)) return *code;
 
-    std::filesystem::path data = args.data ? std::filesystem::path(*args.data) : std::filesystem::path(QUIZ_DATA_DIR);
+    std::filesystem::path data =
+        args.data ? std::filesystem::path(*args.data) : std::filesystem::path(QUIZ_DATA_DIR);
     std::error_code ec;
     if (!std::filesystem::is_directory(data, ec)) {
-        std::fprintf(stderr, "quiz: the data folder %s does not exist (give it with --data DIR)\n", data.c_str());
+        std::fprintf(stderr, "quiz: the data folder %s does not exist (give it with --data DIR)\n",
+                     data.c_str());
         return 2;
     }
     pf::fs::SetDataFolder(data);
@@ -202,7 +215,9 @@ int main(int argc, char** argv) {
         opts.scriptName = opts.interactive ? "<stdin>" : *args.script;
 #ifdef QUIZ_HAVE_SDL
         OffscreenShooter shooter;
-        opts.screenshot = [&](const std::filesystem::path& f, std::string* e) { return shooter.Shoot(runtime, f, e); };
+        opts.screenshot = [&](const std::filesystem::path& f, std::string* e) {
+            return shooter.Shoot(runtime, f, e);
+        };
 #endif
         pf::ScriptDriver driver(runtime, opts);
         int code;
@@ -211,7 +226,8 @@ int main(int argc, char** argv) {
         } else {
             std::ifstream in(*args.script);
             if (!in) {
-                std::fprintf(stderr, "quiz: cannot read the script %s: %s\n", args.script->c_str(), std::strerror(errno));
+                std::fprintf(stderr, "quiz: cannot read the script %s: %s\n", args.script->c_str(),
+                             std::strerror(errno));
                 return 2;
             }
             code = driver.Run(in, std::cout, std::cerr);
@@ -255,7 +271,8 @@ int main(int argc, char** argv) {
     }
     if (args.screenshot) {
         // Let entry animations settle on the virtual clock, then draw one frame.
-        for (int i = 0; i < 60 && !runtime.QuitRequested(); ++i) runtime.Frame(pf::HeadlessBackend::kFrameSeconds);
+        for (int i = 0; i < 60 && !runtime.QuitRequested(); ++i)
+            runtime.Frame(pf::HeadlessBackend::kFrameSeconds);
         backend->Render(runtime);
         if (!backend->SaveScreenshot(*args.screenshot, &error)) {
             std::fprintf(stderr, "quiz: screenshot %s: %s\n", args.screenshot->c_str(), error.c_str());

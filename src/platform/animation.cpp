@@ -7,14 +7,22 @@ namespace pf {
 float ApplyEase(Ease ease, float t) {
     constexpr float kBack = 1.70158f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
-        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
+        case Ease::InBack:
+            return t * t * ((kBack + 1) * t - kBack);
         case Ease::OutBack: {
             float u = t - 1;
             return 1 + u * u * ((kBack + 1) * u + kBack);
@@ -46,7 +54,9 @@ AnimationState& AnimationState::Opacity(std::vector<FloatKey> keys, Ease ease) {
     tracks.push_back(std::move(t));
     return *this;
 }
-AnimationState& AnimationState::Opacity(float from, float to, Ease ease) { return Opacity({{0, from}, {1, to}}, ease); }
+AnimationState& AnimationState::Opacity(float from, float to, Ease ease) {
+    return Opacity({{0, from}, {1, to}}, ease);
+}
 AnimationState& AnimationState::Position(std::vector<Vec2Key> keys, Ease ease, bool relative) {
     Track t{Channel::Position, {}, ease, relative};
     for (auto& k : keys) t.keys.push_back(MakeKey(k.time, k.value.x, k.value.y));
@@ -65,7 +75,9 @@ AnimationState& AnimationState::Tint(std::vector<ColorKey> keys, Ease ease) {
     tracks.push_back(std::move(t));
     return *this;
 }
-AnimationState& AnimationState::Tint(Color from, Color to, Ease ease) { return Tint({{0, from}, {1, to}}, ease); }
+AnimationState& AnimationState::Tint(Color from, Color to, Ease ease) {
+    return Tint({{0, from}, {1, to}}, ease);
+}
 
 namespace motion {
 AnimationState Enlarge() {

@@ -8,7 +8,18 @@
 
 namespace pf {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InBack, OutBack, OutElastic };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InBack,
+    OutBack,
+    OutElastic
+};
 float ApplyEase(Ease ease, float t);
 
 // What a track drives. Color goes to the element's Image colour, or its Text colour when it has no Image.
@@ -23,7 +34,7 @@ struct Key {
 
 struct Track {
     Channel channel = Channel::Opacity;
-    std::vector<Key> keys;  // sorted by time; the first key holds before it, the last after it
+    std::vector<Key> keys;     // sorted by time; the first key holds before it, the last after it
     Ease ease = Ease::Linear;  // applied within each segment between two keys
     // Values are offsets added to what the element had when the state started (a shake, a nudge).
     bool relative = false;

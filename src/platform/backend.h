@@ -15,7 +15,7 @@ struct BackendOptions {
     int windowWidth = 450;  // portrait; the 720 x 1280 canvas is scaled to fit
     int windowHeight = 800;
     bool resizable = true;
-    bool offscreen = false;  // render without a display (screenshot mode)
+    bool offscreen = false;         // render without a display (screenshot mode)
     std::filesystem::path dataDir;  // fonts: dataDir/fonts/Quicksand-{Medium,Bold}.ttf
 };
 

@@ -51,7 +51,7 @@ public:
     Runtime& GetRuntime() const;
     Scene& GetScene() const;  // the screen loaded now
     Input& GetInput() const;
-    double Now() const;       // virtual time in seconds
+    double Now() const;  // virtual time in seconds
 
     // Timed sequences owned by this component. Starting runs it at once up to its first wait.
     SequenceId StartSequence(Sequence sequence);

@@ -289,7 +289,8 @@ void Element::ForgetComponent(Component* c) {
 
 void Element::DefineState(std::string name, AnimationState state) {
     for (auto& t : state.tracks)
-        std::stable_sort(t.keys.begin(), t.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+        std::stable_sort(t.keys.begin(), t.keys.end(),
+                         [](const Key& a, const Key& b) { return a.time < b.time; });
     auto it = states_.find(name);
     if (it != states_.end()) {
         // Redefining the state that is playing: keep the pointer valid.
@@ -308,10 +309,14 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 std::array<float, 4> Element::CurrentValue(int channel) const {
     switch (static_cast<Channel>(channel)) {
-        case Channel::Scale: return {scale.x, scale.y, 0, 0};
-        case Channel::Opacity: return {opacity, 0, 0, 0};
-        case Channel::Position: return {anchoredPosition.x, anchoredPosition.y, 0, 0};
-        case Channel::Rotation: return {rotation, 0, 0, 0};
+        case Channel::Scale:
+            return {scale.x, scale.y, 0, 0};
+        case Channel::Opacity:
+            return {opacity, 0, 0, 0};
+        case Channel::Position:
+            return {anchoredPosition.x, anchoredPosition.y, 0, 0};
+        case Channel::Rotation:
+            return {rotation, 0, 0, 0};
         case Channel::Color: {
             Color c = image_ ? image_->color : text_ ? text_->color : Color::White();
             return {c.r, c.g, c.b, c.a};
@@ -345,14 +350,24 @@ void Element::ApplyTrack(const Track& track, float t, const std::array<float, 4>
         for (int k = 0; k < 4; ++k) v[k] = Lerp(a[k], b[k], u);
     }
     switch (track.channel) {
-        case Channel::Scale: scale = {v[0], v[1]}; break;
-        case Channel::Opacity: opacity = v[0]; break;
-        case Channel::Position: anchoredPosition = {v[0], v[1]}; break;
-        case Channel::Rotation: rotation = v[0]; break;
+        case Channel::Scale:
+            scale = {v[0], v[1]};
+            break;
+        case Channel::Opacity:
+            opacity = v[0];
+            break;
+        case Channel::Position:
+            anchoredPosition = {v[0], v[1]};
+            break;
+        case Channel::Rotation:
+            rotation = v[0];
+            break;
         case Channel::Color: {
             Color c{v[0], v[1], v[2], v[3]};
-            if (image_) image_->color = c;
-            else if (text_) text_->color = c;
+            if (image_)
+                image_->color = c;
+            else if (text_)
+                text_->color = c;
             break;
         }
     }
@@ -371,7 +386,8 @@ void Element::Play(std::string_view name) {
     currentState_ = it->first;
     playing_ = &st;
     animBase_.resize(st.tracks.size());
-    for (size_t i = 0; i < st.tracks.size(); ++i) animBase_[i] = CurrentValue(static_cast<int>(st.tracks[i].channel));
+    for (size_t i = 0; i < st.tracks.size(); ++i)
+        animBase_[i] = CurrentValue(static_cast<int>(st.tracks[i].channel));
     animTime_ = 0;
     auto& trace = runtime_->GetTrace();
     if (trace.Enabled()) trace.Emit("anim", {{"path", Path()}, {"state", std::string(name)}});
@@ -420,7 +436,8 @@ void Element::StepAnimation(float dt) {
             animating_ = false;
         }
     }
-    for (size_t i = 0; i < st.tracks.size() && i < animBase_.size(); ++i) ApplyTrack(st.tracks[i], t, animBase_[i]);
+    for (size_t i = 0; i < st.tracks.size() && i < animBase_.size(); ++i)
+        ApplyTrack(st.tracks[i], t, animBase_[i]);
 }
 
 namespace motion {

@@ -86,7 +86,10 @@ public:
     // Draws nothing outside its rectangle (children included). Scroll views set it.
     bool clipChildren = false;
 
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(Vec2 min, Vec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     // Fill the parent: anchors 0..1, size 0 (then `size` acts as the inset), position 0.
     void Stretch();
     // The laid-out rectangle size (after anchors), as of the last layout pass; RectSize() recomputes it.

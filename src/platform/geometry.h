@@ -18,8 +18,16 @@ struct Vec2 {
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
 };
@@ -64,7 +72,8 @@ struct Affine {
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     Affine operator*(const Affine& o) const;  // this after o
-    // Inverse; returns nullopt for a degenerate map (e.g. scale 0), which hit testing treats as "nothing here".
+    // Inverse; returns nullopt for a degenerate map (e.g. scale 0), which hit testing treats as "nothing
+    // here".
     std::optional<Affine> Inverse() const;
     static Affine Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static Affine Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }

@@ -28,8 +28,8 @@ public:
     // Hit testing: a picture that catches touches takes pointer events over its rectangle, even when
     // transparent; one that does not lets them through to what is beneath.
     bool catchesTouches = true;
-    bool preserveAspect = false;  // fit the texture inside the rectangle instead of stretching it
-    float cornerRadius = 0;       // rounded corners, in layout units
+    bool preserveAspect = false;          // fit the texture inside the rectangle instead of stretching it
+    float cornerRadius = 0;               // rounded corners, in layout units
     std::optional<Color> gradientBottom;  // vertical gradient from `color` at the top to this at the bottom
 
     void SetTexture(TexturePtr texture) { texture_ = std::move(texture); }

@@ -118,13 +118,15 @@ Runtime::~Runtime() {
 Runtime* Runtime::Current() { return g_current; }
 
 void Runtime::LoadScene(std::string_view name) {
-    if (!screens_->Has(name)) throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
+    if (!screens_->Has(name))
+        throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
     pendingLoad_ = std::string(name);
     loadPending_ = true;
 }
 
 void Runtime::LoadSceneNow(std::string_view name) {
-    if (!screens_->Has(name)) throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
+    if (!screens_->Has(name))
+        throw std::invalid_argument("no screen is registered as \"" + std::string(name) + "\"");
     if (inFrame_) {
         // Freeing the tree now would pull it from under the frame's loops: load at the frame's end.
         LoadScene(name);
@@ -362,7 +364,8 @@ void Runtime::RouteInput() {
             input_.SetBackThisFrame(true);
             continue;
         }
-        auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == ev.pointerId; });
+        auto press = std::find_if(presses_.begin(), presses_.end(),
+                                  [&](const Press& p) { return p.pointerId == ev.pointerId; });
         if (ev.kind == Input::Kind::Down) {
             if (press != presses_.end()) continue;
             if (!input_.MultiTouchEnabled() && !presses_.empty()) continue;
@@ -423,7 +426,9 @@ void Runtime::SetAudio(Audio* audio) {
     static_cast<TracingAudio*>(tracingAudio_.get())->SetTarget(audio ? audio : silentAudio_.get());
 }
 
-void Runtime::SetTextMetrics(const TextMetrics* metrics) { metrics_ = metrics ? metrics : approxMetrics_.get(); }
+void Runtime::SetTextMetrics(const TextMetrics* metrics) {
+    metrics_ = metrics ? metrics : approxMetrics_.get();
+}
 
 void Runtime::SetLinkOpener(LinkOpener* opener) { linkOpener_ = opener; }
 

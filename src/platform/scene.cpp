@@ -29,7 +29,9 @@ Element& Scene::Require(std::string_view pathSuffix) const {
     throw std::runtime_error("screen " + name_ + " has no element " + std::string(pathSuffix));
 }
 
-void ScreenRegistry::Register(std::string name, ScreenBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void ScreenRegistry::Register(std::string name, ScreenBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
 bool ScreenRegistry::Has(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 

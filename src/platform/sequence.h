@@ -21,13 +21,15 @@ public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         Component* owner = nullptr;
-        TimerId pendingTimer = 0;            // the wait this frame is parked on
+        TimerId pendingTimer = 0;              // the wait this frame is parked on
         std::coroutine_handle<> continuation;  // parent awaiting this one
         std::exception_ptr error;
-        promise_type* root = this;             // the sequence its owner started (for nested ones)
-        std::shared_ptr<bool> cancelled;       // shared by a started sequence and the ones it awaits
+        promise_type* root = this;        // the sequence its owner started (for nested ones)
+        std::shared_ptr<bool> cancelled;  // shared by a started sequence and the ones it awaits
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

@@ -16,7 +16,8 @@ public:
     virtual ~Audio() = default;
     // Registers (or replaces) a clip; false with a reason if the file cannot be used. Playing a name that
     // was never registered logs a warning once and plays nothing.
-    virtual bool LoadClip(std::string name, const std::filesystem::path& file, std::string* error = nullptr) = 0;
+    virtual bool LoadClip(std::string name, const std::filesystem::path& file,
+                          std::string* error = nullptr) = 0;
     virtual bool HasClip(std::string_view name) const = 0;
     // Plays the clip from its start on its own player (a second request restarts it).
     virtual void Play(std::string_view clip) = 0;

@@ -21,9 +21,11 @@ std::optional<Color> NamedColor(std::string_view name) {
     std::string n(name);
     for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::pair<const char*, Color> kNames[] = {
-        {"white", Color::Rgb8(255, 255, 255)}, {"black", Color::Rgb8(0, 0, 0)},     {"red", Color::Rgb8(255, 0, 0)},
-        {"green", Color::Rgb8(0, 128, 0)},     {"blue", Color::Rgb8(0, 0, 255)},    {"yellow", Color::Rgb8(255, 255, 0)},
-        {"orange", Color::Rgb8(255, 165, 0)},  {"grey", Color::Rgb8(128, 128, 128)}, {"gray", Color::Rgb8(128, 128, 128)},
+        {"white", Color::Rgb8(255, 255, 255)}, {"black", Color::Rgb8(0, 0, 0)},
+        {"red", Color::Rgb8(255, 0, 0)},       {"green", Color::Rgb8(0, 128, 0)},
+        {"blue", Color::Rgb8(0, 0, 255)},      {"yellow", Color::Rgb8(255, 255, 0)},
+        {"orange", Color::Rgb8(255, 165, 0)},  {"grey", Color::Rgb8(128, 128, 128)},
+        {"gray", Color::Rgb8(128, 128, 128)},
     };
     for (auto& [k, v] : kNames)
         if (n == k) return v;
@@ -52,8 +54,10 @@ Tag ReadTag(std::string_view text, size_t& length, Color& color) {
 
 void AppendRun(std::vector<TextRun>& runs, std::string_view s, Color c) {
     if (s.empty()) return;
-    if (!runs.empty() && runs.back().color == c) runs.back().text.append(s);
-    else runs.push_back({std::string(s), c});
+    if (!runs.empty() && runs.back().color == c)
+        runs.back().text.append(s);
+    else
+        runs.push_back({std::string(s), c});
 }
 
 }  // namespace
@@ -77,8 +81,10 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
             continue;
         }
         AppendRun(runs, text.substr(literalStart, i - literalStart), current());
-        if (tag == Tag::Open) stack.push_back(c);
-        else if (!stack.empty()) stack.pop_back();
+        if (tag == Tag::Open)
+            stack.push_back(c);
+        else if (!stack.empty())
+            stack.pop_back();
         i += len;
         literalStart = i;
     }
@@ -194,14 +200,16 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
             while (wordWidth > maxWidth && j - i > 1) {
                 size_t k = i + 1;
                 while (k < j && width(glyphs, i, k + 1) <= maxWidth) ++k;
-                lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i), glyphs.begin() + static_cast<long>(k));
+                lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i),
+                                    glyphs.begin() + static_cast<long>(k));
                 lines.emplace_back();
                 lineWidth = 0;
                 i = k;
                 wordWidth = width(glyphs, i, j);
             }
         }
-        lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i), glyphs.begin() + static_cast<long>(j));
+        lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i),
+                            glyphs.begin() + static_cast<long>(j));
         lineWidth += wordWidth;
         i = j;
     }

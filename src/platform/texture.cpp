@@ -1,13 +1,13 @@
 #include "platform/texture.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <map>
 #include <mutex>
-
-#include <jpeglib.h>
-#include <png.h>
 
 #include "platform/fs.h"
 
@@ -18,7 +18,11 @@ std::atomic<uint64_t> nextTextureId{1};
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string source)
-    : width_(width), height_(height), rgba_(std::move(rgba)), source_(std::move(source)), id_(nextTextureId++) {}
+    : width_(width),
+      height_(height),
+      rgba_(std::move(rgba)),
+      source_(std::move(source)),
+      id_(nextTextureId++) {}
 
 namespace {
 struct JpegError {
@@ -59,7 +63,8 @@ TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* e
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
@@ -72,7 +77,8 @@ TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* e
     }
     pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels->data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(w) * 4;
+        JSAMPROW row =
+            pixels->data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(w) * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -90,7 +96,8 @@ TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* er
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || static_cast<unsigned long long>(image.width) * image.height > 64ull * 1024 * 1024) {
+    if (image.width == 0 || image.height == 0 ||
+        static_cast<unsigned long long>(image.width) * image.height > 64ull * 1024 * 1024) {
         png_image_free(&image);
         SetError(error, source + ": PNG picture of an unusable size");
         return nullptr;
@@ -102,8 +109,8 @@ TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* er
         SetError(error, source + ": not a decodable PNG picture (" + msg + ")");
         return nullptr;
     }
-    return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels),
-                                     std::move(source));
+    return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height),
+                                     std::move(pixels), std::move(source));
 }
 
 namespace {
@@ -152,9 +159,13 @@ TexturePtr LoadResource(std::string_view resourcePath, std::string* error) {
         png += ".png";
         jpg += ".jpg";
         std::error_code ec;
-        if (std::filesystem::exists(png, ec)) tex = LoadFile(png, true, error);
-        else if (std::filesystem::exists(jpg, ec)) tex = LoadFile(jpg, false, error);
-        else SetError(error, "no picture for resource " + std::string(resourcePath) + " (looked for " + png.string() + " and " + jpg.string() + ")");
+        if (std::filesystem::exists(png, ec))
+            tex = LoadFile(png, true, error);
+        else if (std::filesystem::exists(jpg, ec))
+            tex = LoadFile(jpg, false, error);
+        else
+            SetError(error, "no picture for resource " + std::string(resourcePath) + " (looked for " +
+                                png.string() + " and " + jpg.string() + ")");
     }
     if (tex) cache[key] = tex;
     return tex;

@@ -20,7 +20,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::vector<uint8_t>& Pixels() const { return rgba_; }
-    uint64_t Id() const { return id_; }              // unique for the process, never reused
+    uint64_t Id() const { return id_; }                    // unique for the process, never reused
     const std::string& Source() const { return source_; }  // file or resource path, for messages
 
 private:

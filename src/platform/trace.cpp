@@ -10,11 +10,21 @@ void AppendJsonString(std::string& out, std::string_view s) {
     out.push_back('"');
     for (unsigned char ch : s) {
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (ch < 0x20) {
                     char buf[8];
@@ -85,11 +95,16 @@ void Trace::EmitLine(std::string_view kind, const TraceField* begin, const Trace
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::string>) AppendJsonString(line, v);
-                else if constexpr (std::is_same_v<V, double>) AppendNumber(line, v);
-                else if constexpr (std::is_same_v<V, int64_t>) line += std::to_string(v);
-                else if constexpr (std::is_same_v<V, bool>) line += v ? "true" : "false";
-                else line += v.json;
+                if constexpr (std::is_same_v<V, std::string>)
+                    AppendJsonString(line, v);
+                else if constexpr (std::is_same_v<V, double>)
+                    AppendNumber(line, v);
+                else if constexpr (std::is_same_v<V, int64_t>)
+                    line += std::to_string(v);
+                else if constexpr (std::is_same_v<V, bool>)
+                    line += v ? "true" : "false";
+                else
+                    line += v.json;
             },
             f->second);
     }

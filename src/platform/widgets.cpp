@@ -53,8 +53,10 @@ Vec2 ScrollView::NormalizedPosition() const {
 void ScrollView::ScrollBy(Vec2 delta) {
     if (!content) return;
     Vec2 range = ScrollRange(*element_, *content);
-    if (horizontal) content->anchoredPosition.x = std::clamp(content->anchoredPosition.x + delta.x, -range.x, 0.f);
-    if (vertical) content->anchoredPosition.y = std::clamp(content->anchoredPosition.y + delta.y, 0.f, range.y);
+    if (horizontal)
+        content->anchoredPosition.x = std::clamp(content->anchoredPosition.x + delta.x, -range.x, 0.f);
+    if (vertical)
+        content->anchoredPosition.y = std::clamp(content->anchoredPosition.y + delta.y, 0.f, range.y);
 }
 
 void Layout::Apply() {
@@ -82,12 +84,16 @@ void Layout::Apply() {
         for (auto* c : kids) {
             Vec2 s = c->size;
             if (controlChildWidth) s.x = availW;
-            if (controlChildHeight && n) s.y = (availH - gapY * static_cast<float>(n - 1)) / static_cast<float>(n);
+            if (controlChildHeight && n)
+                s.y = (availH - gapY * static_cast<float>(n - 1)) / static_cast<float>(n);
             sizes.push_back(s);
             total += s.y;
         }
         if (n) total += gapY * static_cast<float>(n - 1);
-        if (fitContent) box.size.y = total + paddingTop + paddingBottom - (box.anchorMax.y - box.anchorMin.y) * (box.Parent() ? box.Parent()->RectSize().y : 0);
+        if (fitContent)
+            box.size.y =
+                total + paddingTop + paddingBottom -
+                (box.anchorMax.y - box.anchorMin.y) * (box.Parent() ? box.Parent()->RectSize().y : 0);
         float innerH = fitContent ? total : availH;
         float y = paddingTop + (innerH - total) * alignment.y;
         for (size_t i = 0; i < n; ++i) {
@@ -101,12 +107,16 @@ void Layout::Apply() {
         for (auto* c : kids) {
             Vec2 s = c->size;
             if (controlChildHeight) s.y = availH;
-            if (controlChildWidth && n) s.x = (availW - gapX * static_cast<float>(n - 1)) / static_cast<float>(n);
+            if (controlChildWidth && n)
+                s.x = (availW - gapX * static_cast<float>(n - 1)) / static_cast<float>(n);
             sizes.push_back(s);
             total += s.x;
         }
         if (n) total += gapX * static_cast<float>(n - 1);
-        if (fitContent) box.size.x = total + paddingLeft + paddingRight - (box.anchorMax.x - box.anchorMin.x) * (box.Parent() ? box.Parent()->RectSize().x : 0);
+        if (fitContent)
+            box.size.x =
+                total + paddingLeft + paddingRight -
+                (box.anchorMax.x - box.anchorMin.x) * (box.Parent() ? box.Parent()->RectSize().x : 0);
         float innerW = fitContent ? total : availW;
         float x = paddingLeft + (innerW - total) * alignment.x;
         for (size_t i = 0; i < n; ++i) {
@@ -115,20 +125,25 @@ void Layout::Apply() {
             x += sizes[i].x + gapX;
         }
     } else {
-        int cols = columns > 0 ? columns
-                               : std::max(1, static_cast<int>(std::floor((availW + gapX) / (cellSize.x + gapX))));
+        int cols = columns > 0
+                       ? columns
+                       : std::max(1, static_cast<int>(std::floor((availW + gapX) / (cellSize.x + gapX))));
         size_t rows = n ? (n + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols) : 0;
         size_t usedCols = std::min(n, static_cast<size_t>(cols));
-        float blockW = static_cast<float>(usedCols) * cellSize.x + gapX * static_cast<float>(usedCols ? usedCols - 1 : 0);
+        float blockW = static_cast<float>(usedCols) * cellSize.x +
+                       gapX * static_cast<float>(usedCols ? usedCols - 1 : 0);
         float blockH = static_cast<float>(rows) * cellSize.y + gapY * static_cast<float>(rows ? rows - 1 : 0);
-        if (fitContent) box.size.y = blockH + paddingTop + paddingBottom - (box.anchorMax.y - box.anchorMin.y) * (box.Parent() ? box.Parent()->RectSize().y : 0);
+        if (fitContent)
+            box.size.y =
+                blockH + paddingTop + paddingBottom -
+                (box.anchorMax.y - box.anchorMin.y) * (box.Parent() ? box.Parent()->RectSize().y : 0);
         float innerH = fitContent ? blockH : availH;
         float x0 = paddingLeft + (availW - blockW) * alignment.x;
         float y0 = paddingTop + (innerH - blockH) * alignment.y;
         for (size_t i = 0; i < n; ++i) {
             size_t r = i / static_cast<size_t>(cols), c = i % static_cast<size_t>(cols);
-            place(*kids[i], x0 + static_cast<float>(c) * (cellSize.x + gapX), y0 + static_cast<float>(r) * (cellSize.y + gapY),
-                  cellSize);
+            place(*kids[i], x0 + static_cast<float>(c) * (cellSize.x + gapX),
+                  y0 + static_cast<float>(r) * (cellSize.y + gapY), cellSize);
         }
     }
 }

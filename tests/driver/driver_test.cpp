@@ -1,6 +1,6 @@
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
@@ -42,8 +42,9 @@ TEST_F(DriverTest, MalformedLinesExitTwoNamingTheLine) {
         std::string message;
     };
     std::vector<Case> cases = {
-        {"tapp StartButton", "unknown command \"tapp\" (commands: tap, tap-text, drag, back, wait, expect-text, "
-                             "expect-shown, expect-hidden, dump, screenshot, load)"},
+        {"tapp StartButton",
+         "unknown command \"tapp\" (commands: tap, tap-text, drag, back, wait, expect-text, "
+         "expect-shown, expect-hidden, dump, screenshot, load)"},
         {"tap", "tap: expected \"tap PATH\", got \"tap\""},
         {"tap StartButton extra", "tap: expected \"tap PATH\", got \"tap StartButton extra\""},
         {"wait soon", "wait: expected \"wait SECONDS\", got \"wait soon\""},
@@ -66,19 +67,23 @@ TEST_F(DriverTest, UnknownOrHiddenElementsExitTwo) {
     EXPECT_EQ(Run("wait 0.1\ntap AnswerResult/NextButton\n"), 2);
     EXPECT_EQ(err.str(), "play.txt:2: tap: no element matches \"AnswerResult/NextButton\"\n");
     EXPECT_EQ(Run("tap CloseButton\n"), 2);
-    EXPECT_EQ(err.str(),
-              "play.txt:1: tap: \"CloseButton\" names only hidden elements (SampleScene/Canvas/Overlay/PopupWindow/"
-              "CloseButton is hidden by SampleScene/Canvas/Overlay)\n");
+    EXPECT_EQ(
+        err.str(),
+        "play.txt:1: tap: \"CloseButton\" names only hidden elements (SampleScene/Canvas/Overlay/PopupWindow/"
+        "CloseButton is hidden by SampleScene/Canvas/Overlay)\n");
     EXPECT_EQ(Run("expect-shown Nope\n"), 2);
     EXPECT_EQ(err.str(), "play.txt:1: expect-shown: no element matches \"Nope\"\n");
     EXPECT_EQ(Run("tap-text Missing words\n"), 2);
-    EXPECT_EQ(err.str(), "play.txt:1: tap-text: no tappable label number 1 reads \"Missing words\" (0 shown label(s) read it, none tappable)\n");
+    EXPECT_EQ(err.str(),
+              "play.txt:1: tap-text: no tappable label number 1 reads \"Missing words\" (0 shown label(s) "
+              "read it, none tappable)\n");
 }
 
 TEST_F(DriverTest, ElementsOffTheScreenCannotBeTapped) {
     runtime.CurrentScene().FindAnyElement("Card")->anchoredPosition = {0, -900};
     EXPECT_EQ(Run("tap Card\n"), 2);
-    EXPECT_EQ(err.str(), "play.txt:1: tap: SampleScene/Canvas/Card has its centre at (0, -900), outside the screen\n");
+    EXPECT_EQ(err.str(),
+              "play.txt:1: tap: SampleScene/Canvas/Card has its centre at (0, -900), outside the screen\n");
     EXPECT_EQ(Run("drag Card 0 100\n"), 2);
     EXPECT_EQ(Run("tap-text \"Drag me\"\n"), 2);
 }
@@ -87,20 +92,25 @@ TEST_F(DriverTest, FailedExpectationsExitOneWithExpectedAndActual) {
     EXPECT_EQ(Run("expect-text Status Ready\nexpect-text Canvas/Status Done\n"), 1);
     EXPECT_EQ(err.str(), "play.txt:2: expect-text Canvas/Status: expected \"Done\", got \"Ready\"\n");
     EXPECT_EQ(Run("expect-shown PopupWindow\n"), 1);
-    EXPECT_EQ(err.str(), "play.txt:1: expect-shown PopupWindow: expected shown, but SampleScene/Canvas/Overlay/PopupWindow "
-                         "is hidden (by SampleScene/Canvas/Overlay)\n");
+    EXPECT_EQ(
+        err.str(),
+        "play.txt:1: expect-shown PopupWindow: expected shown, but SampleScene/Canvas/Overlay/PopupWindow "
+        "is hidden (by SampleScene/Canvas/Overlay)\n");
     EXPECT_EQ(Run("expect-hidden StartButton\n"), 1);
-    EXPECT_EQ(err.str(), "play.txt:1: expect-hidden StartButton: expected hidden, but SampleScene/Canvas/StartButton is "
-                         "shown at (-180, 140)\n");
+    EXPECT_EQ(err.str(),
+              "play.txt:1: expect-hidden StartButton: expected hidden, but SampleScene/Canvas/StartButton is "
+              "shown at (-180, 140)\n");
     // An element's text is its own label or the first label below it; TEXT may be quoted.
-    EXPECT_EQ(Run("expect-text StartButton Start\nexpect-text Card \"Drag me\"\nexpect-text Card Drag  me\n"), 1);
+    EXPECT_EQ(Run("expect-text StartButton Start\nexpect-text Card \"Drag me\"\nexpect-text Card Drag  me\n"),
+              1);
     EXPECT_EQ(err.str(), "play.txt:3: expect-text Card: expected \"Drag  me\", got \"Drag me\"\n");
 }
 
 TEST_F(DriverTest, TapGoesThroughHitTestingSoTheOverlayTakesIt) {
-    EXPECT_EQ(Run("tap-text Notice\ntap StartButton\nexpect-text Status Ready\nback\nwait 0.3\ntap StartButton\n"
-                  "expect-text Status Counting\nwait 1.5\nexpect-text Status Done\n"),
-              0)
+    EXPECT_EQ(
+        Run("tap-text Notice\ntap StartButton\nexpect-text Status Ready\nback\nwait 0.3\ntap StartButton\n"
+            "expect-text Status Counting\nwait 1.5\nexpect-text Status Done\n"),
+        0)
         << err.str();
     auto& played = backend.Recorder().History();
     ASSERT_EQ(played.size(), 2u);  // the close by the back key, then the start button
@@ -112,7 +122,9 @@ TEST_F(DriverTest, TapTextPicksTheNthTappableLabelAndQuotedTextMayEndInANumber) 
     auto& close = *runtime.CurrentScene().FindAnyElement("CloseButton/Label");
     close.GetText()->SetText("Start");
     EXPECT_EQ(Run("tap-text Start 2\n"), 2);
-    EXPECT_EQ(err.str(), "play.txt:1: tap-text: no tappable label number 2 reads \"Start\" (1 shown label(s) read it, 1 tappable)\n");
+    EXPECT_EQ(err.str(),
+              "play.txt:1: tap-text: no tappable label number 2 reads \"Start\" (1 shown label(s) read it, 1 "
+              "tappable)\n");
     runtime.CurrentScene().FindAnyElement("StartButton/Label")->GetText()->SetText("Level 2");
     EXPECT_EQ(Run("tap-text \"Level 2\"\nexpect-text Status Counting\n"), 0) << err.str();
 }
@@ -125,13 +137,17 @@ TEST_F(DriverTest, DragMovesTheCardOverSeveralFrames) {
 
 TEST_F(DriverTest, InteractiveModeAnswersEveryLineAndStopsAtQuit) {
     EXPECT_EQ(Run("nonsense\n", true), 2);
-    EXPECT_EQ(out.str(), "error 2: play.txt:1: unknown command \"nonsense\" (commands: tap, tap-text, drag, back, wait, "
-                         "expect-text, expect-shown, expect-hidden, dump, screenshot, load)\n");
+    EXPECT_EQ(out.str(),
+              "error 2: play.txt:1: unknown command \"nonsense\" (commands: tap, tap-text, drag, back, wait, "
+              "expect-text, expect-shown, expect-hidden, dump, screenshot, load)\n");
     EXPECT_EQ(Run("# hello\nwait 0.1\ndump json\nback\nwait 1\n", true), 0);
     std::string o = out.str();
     EXPECT_EQ(o.substr(0, 3), "ok\n");
-    EXPECT_NE(o.find("{\"t\":0.1,\"scene\":\"SampleScene\",\"tree\":[{\"name\":\"SampleScene\""), std::string::npos) << o;
-    EXPECT_EQ(o.substr(o.size() - 5), "quit\n");  // the back key on the sample screen quits; "wait 1" never runs
+    EXPECT_NE(o.find("{\"t\":0.1,\"scene\":\"SampleScene\",\"tree\":[{\"name\":\"SampleScene\""),
+              std::string::npos)
+        << o;
+    EXPECT_EQ(o.substr(o.size() - 5),
+              "quit\n");  // the back key on the sample screen quits; "wait 1" never runs
     EXPECT_EQ(trace.back(), R"({"t":0.116667,"kind":"quit"})");
 }
 
@@ -141,8 +157,9 @@ TEST_F(DriverTest, GameErrorsExitThree) {
     b.OnClick.AddListener([badge] { badge->Play("no-such-state"); });
     badge->ApplyInstantly("enlarge");
     EXPECT_EQ(Run("tap Badge\n"), 3);
-    EXPECT_EQ(err.str(), "play.txt:1: tap: the game stopped with an error: element SampleScene/Canvas/Badge has no "
-                         "animation state \"no-such-state\"\n");
+    EXPECT_EQ(err.str(),
+              "play.txt:1: tap: the game stopped with an error: element SampleScene/Canvas/Badge has no "
+              "animation state \"no-such-state\"\n");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/platform.h"
 
@@ -53,4 +53,3 @@ public:
     std::function<void(pf::Scene&)> build;
     std::vector<std::string> trace;
 };
-

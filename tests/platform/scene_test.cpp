@@ -40,8 +40,8 @@ TEST_F(SceneTest, HooksRunInDocumentedOrder) {
     hidden.Hide();
     hidden.AddComponent<Recorder>("hidden", &log);
     Frames(1);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"a:awake", "popup:awake", "hidden:awake", "a:start", "popup:start",
-                                                   "popup:update", "a:update"}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"a:awake", "popup:awake", "hidden:awake", "a:start",
+                                                   "popup:start", "popup:update", "a:update"}));
     log.calls.clear();
     hidden.Show();
     a.Hide();
@@ -53,7 +53,8 @@ TEST_F(SceneTest, HooksRunInDocumentedOrder) {
 }
 
 TEST_F(SceneTest, ScreenLoadHappensBetweenFramesAndDestroysTheOldTree) {
-    registry.Register("Other", [this](pf::Scene& s) { s.Root().AddChild("O").AddComponent<Recorder>("o", &log); });
+    registry.Register("Other",
+                      [this](pf::Scene& s) { s.Root().AddChild("O").AddComponent<Recorder>("o", &log); });
     Root().AddChild("A").AddComponent<Recorder>("a", &log);
     Frames(1);
     log.calls.clear();
@@ -74,12 +75,15 @@ TEST_F(SceneTest, LoadNowFromInsideAFrameWaitsForTheFrameEnd) {
     holder.AddComponent<Loader>();
     Root().AddChild("After").AddComponent<Recorder>("after", &log);  // updates after the loader, same frame
     Frames(1);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"after:awake", "after:start", "after:update", "after:destroy"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"after:awake", "after:start", "after:update", "after:destroy"}));
     EXPECT_EQ(Root().FindChild("Loader"), nullptr);
 }
 
 TEST_F(SceneTest, InstanceSurvivesLoadsAndLaterCopiesRemoveThemselves) {
-    build = [](pf::Scene& s) { s.Root().AddChild("Manager").AddComponent<Keeper>(static_cast<int>(s.Root().ChildCount())); };
+    build = [](pf::Scene& s) {
+        s.Root().AddChild("Manager").AddComponent<Keeper>(static_cast<int>(s.Root().ChildCount()));
+    };
     runtime.LoadSceneNow("Test");
     Keeper* first = Keeper::Instance;
     ASSERT_NE(first, nullptr);

@@ -110,8 +110,8 @@ TEST_F(SequenceTest, FiresInTimeOrderAndInSchedulingOrderWithinAFrame) {
     b.Invoke(0.5, [this] { log.Add("b-invoke-0.5"); });
     a.StartSequence(a.Steps("a", 0.5, 0.1));
     Seconds(0.7);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"b:begin", "a:begin", "a-invoke-0.2", "a-invoke-0.5", "b:mid",
-                                                   "b-invoke-0.5", "a:mid", "a:end"}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"b:begin", "a:begin", "a-invoke-0.2", "a-invoke-0.5",
+                                                   "b:mid", "b-invoke-0.5", "a:mid", "a:end"}));
 }
 
 TEST_F(SequenceTest, ZeroWaitYieldsToTheNextFrame) {

@@ -20,7 +20,8 @@ TEST(ColorMarkup, ParsesIntoRuns) {
         {"<color=#fff>a</color>b", {{"ab", fff}}},  // same colour as the base: one run
         {"<color=\"#EF5554\">x</color>", {{"x", red}}},
         {"<COLOR='#29AD00'>UPPER</COLOR> CASE", {{"UPPER", green}, {" CASE", w}}},
-        {"<color='#29ad00'>a<color='#ef5554'>b</color>c</color>d", {{"a", green}, {"b", red}, {"c", green}, {"d", w}}},
+        {"<color='#29ad00'>a<color='#ef5554'>b</color>c</color>d",
+         {{"a", green}, {"b", red}, {"c", green}, {"d", w}}},
         {"stray</color> end", {{"stray end", w}}},
         {"<color='#zzz'>bad</color>", {{"<color='#zzz'>bad", w}}},  // not a colour: literal
         {"a < b <color", {{"a < b <color", w}}},
@@ -40,7 +41,8 @@ TEST(HexColor, AcceptsShortAndLongFormsOnly) {
     EXPECT_EQ(pf::ParseHexColor("000000"), Color::Black());
     EXPECT_EQ(pf::ParseHexColor("#00000000"), Color::Clear());
     EXPECT_EQ(pf::ToHex(*pf::ParseHexColor("#42B51F")), "#42b51f");
-    for (const char* bad : {"", "#", "#12", "#12345", "#1234567", "#gg0000", "# 12345"}) EXPECT_FALSE(pf::ParseHexColor(bad)) << bad;
+    for (const char* bad : {"", "#", "#12", "#12345", "#1234567", "#gg0000", "# 12345"})
+        EXPECT_FALSE(pf::ParseHexColor(bad)) << bad;
 }
 
 class TextLayoutTest : public PlatformTest {};

@@ -1,10 +1,11 @@
-#include <string>
+#include "platform/texture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/fs.h"
 #include "platform/link_opener.h"
-#include "platform/texture.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ TEST_F(TextureTest, BadInputGivesAMessageNotACrash) {
         const char* expect;
     };
     std::string error;
-    for (const Case& c : {Case{"", "not a JPEG picture"}, Case{"not a jpeg at all", "not a decodable JPEG"},
-                          Case{std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), "not a decodable JPEG"}}) {
+    for (const Case& c :
+         {Case{"", "not a JPEG picture"}, Case{"not a jpeg at all", "not a decodable JPEG"},
+          Case{std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), "not a decodable JPEG"}}) {
         error.clear();
         EXPECT_EQ(pf::DecodeJpeg(c.bytes, "x.jpg", &error), nullptr);
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;

@@ -22,8 +22,10 @@ TEST(Trace, WritesOneJsonObjectPerLineWithVirtualTime) {
                          {"text", std::string("quote \" backslash \\ newline \n tab \t bell \x07")}});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"t":1.25,"kind":"sound","name":"answer-correct"})");
-    EXPECT_EQ(lines[1], R"({"t":0.333333,"kind":"event","name":"level_end","params":[["score",8],["category","geo-1"]],)"
-                        R"("ok":true,"count":-3,"text":"quote \" backslash \\ newline \n tab \t bell \u0007"})");
+    EXPECT_EQ(
+        lines[1],
+        R"({"t":0.333333,"kind":"event","name":"level_end","params":[["score",8],["category","geo-1"]],)"
+        R"("ok":true,"count":-3,"text":"quote \" backslash \\ newline \n tab \t bell \u0007"})");
 }
 
 TEST(Trace, FileTraceIsReadableWhileTheGameRuns) {

@@ -28,8 +28,10 @@ void RecordingAudio::Stop(std::string_view) {}
 
 void RecordingAudio::SetClipVolume(std::string_view clip, float volume) {
     auto it = clips_.find(clip);
-    if (it == clips_.end()) clips_.emplace(std::string(clip), volume);
-    else it->second = volume;
+    if (it == clips_.end())
+        clips_.emplace(std::string(clip), volume);
+    else
+        it->second = volume;
 }
 
 float RecordingAudio::ClipVolume(std::string_view clip) const {
@@ -42,7 +44,8 @@ void RecordingAudio::PlayMusic() { musicPlaying_ = true; }
 void RecordingAudio::StopMusic() { musicPlaying_ = false; }
 
 bool HeadlessBackend::SaveScreenshot(const std::filesystem::path& file, std::string* error) {
-    if (error) *error = "screenshot " + file.string() + ": the headless back end draws nothing (build with SDL2)";
+    if (error)
+        *error = "screenshot " + file.string() + ": the headless back end draws nothing (build with SDL2)";
     return false;
 }
 

@@ -45,7 +45,8 @@ std::string StripComment(const std::string& line) {
             continue;
         }
         if (c == '"') quoted = !quoted;
-        if (!quoted && c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (!quoted && c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     }
     return line;
 }
@@ -153,7 +154,8 @@ void DumpJsonRec(const Element& e, std::string& out) {
         out += ",\"text\":";
         AppendJsonString(out, t->PlainText());
     }
-    if (auto* b = e.GetButton()) out += std::string(",\"button\":true,\"interactable\":") + (b->interactable ? "true" : "false");
+    if (auto* b = e.GetButton())
+        out += std::string(",\"button\":true,\"interactable\":") + (b->interactable ? "true" : "false");
     if (e.CatchesTouches()) out += ",\"catches\":true";
     if (!e.CurrentState().empty()) {
         out += ",\"state\":";
@@ -161,7 +163,8 @@ void DumpJsonRec(const Element& e, std::string& out) {
     }
     Rect r = e.WorldBounds();
     Vec2 c = e.WorldCenter();
-    out += ",\"x\":" + Num(c.x) + ",\"y\":" + Num(c.y) + ",\"w\":" + Num(r.Size().x) + ",\"h\":" + Num(r.Size().y);
+    out += ",\"x\":" + Num(c.x) + ",\"y\":" + Num(c.y) + ",\"w\":" + Num(r.Size().x) +
+           ",\"h\":" + Num(r.Size().y);
     bool any = false;
     for (size_t i = 0; i < e.ChildCount(); ++i) {
         const Element& ch = *e.Child(i);
@@ -176,7 +179,8 @@ void DumpJsonRec(const Element& e, std::string& out) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(Runtime& runtime, Options options) : runtime_(runtime), options_(std::move(options)) {}
+ScriptDriver::ScriptDriver(Runtime& runtime, Options options)
+    : runtime_(runtime), options_(std::move(options)) {}
 
 void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !runtime_.QuitRequested(); ++i) runtime_.Frame(options_.frameSeconds);
@@ -188,7 +192,9 @@ Element* ScriptDriver::FindShown(const std::string& path) const {
     return e && e->IsShownInTree() ? e : nullptr;
 }
 
-Element* ScriptDriver::FindAny(const std::string& path) const { return runtime_.CurrentScene().FindAnyElement(path); }
+Element* ScriptDriver::FindAny(const std::string& path) const {
+    return runtime_.CurrentScene().FindAnyElement(path);
+}
 
 std::string ScriptDriver::DumpText() const {
     std::string out;
@@ -242,15 +248,16 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
         if (e) return -1;
         if (Element* any = FindAny(path)) {
             const Element* by = HiddenBy(*any);
-            return fail(2, cmd + ": " + Quote(path) + " names only hidden elements (" + any->Path() + " is hidden" +
-                               (by && by != any ? " by " + by->Path() : "") + ")");
+            return fail(2, cmd + ": " + Quote(path) + " names only hidden elements (" + any->Path() +
+                               " is hidden" + (by && by != any ? " by " + by->Path() : "") + ")");
         }
         return fail(2, cmd + ": no element matches " + Quote(path));
     };
     // A finger cannot reach what lies outside the screen (scrolled away, moved off by an animation).
     auto onScreen = [&](const Element& e) -> int {
         Vec2 c = e.WorldCenter();
-        if (std::fabs(c.x) <= Runtime::kCanvasWidth / 2 && std::fabs(c.y) <= Runtime::kCanvasHeight / 2) return -1;
+        if (std::fabs(c.x) <= Runtime::kCanvasWidth / 2 && std::fabs(c.y) <= Runtime::kCanvasHeight / 2)
+            return -1;
         return fail(2, cmd + ": " + e.Path() + " has its centre at (" + Num(c.x) + ", " + Num(c.y) +
                            "), outside the screen");
     };
@@ -295,11 +302,12 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
                 if (t && t->PlainText() == text) {
                     ++reading;
                     Vec2 c = e.WorldCenter();
-                    bool visible = std::fabs(c.x) <= Runtime::kCanvasWidth / 2 && std::fabs(c.y) <= Runtime::kCanvasHeight / 2;
+                    bool visible = std::fabs(c.x) <= Runtime::kCanvasWidth / 2 &&
+                                   std::fabs(c.y) <= Runtime::kCanvasHeight / 2;
                     Element* hit = visible ? runtime_.HitTest(c) : nullptr;
                     Element* target = Runtime::PointerTarget(hit);
-                    bool tappable = hit == &e || (target && target->GetButton() && target->GetButton()->interactable &&
-                                                  IsInside(e, *target));
+                    bool tappable = hit == &e || (target && target->GetButton() &&
+                                                  target->GetButton()->interactable && IsInside(e, *target));
                     if (tappable && ++matches == n) chosen = &e;
                 }
                 return !chosen;
@@ -308,8 +316,9 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             if (!chosen) Walk(runtime_.LongLivedRoot(), visit);
             if (!chosen) {
                 std::string why = matches ? std::to_string(matches) + " tappable" : "none tappable";
-                return fail(2, "tap-text: no tappable label number " + std::to_string(n) + " reads " + Quote(text) + " (" +
-                                   std::to_string(reading) + " shown label(s) read it, " + why + ")");
+                return fail(2, "tap-text: no tappable label number " + std::to_string(n) + " reads " +
+                                   Quote(text) + " (" + std::to_string(reading) +
+                                   " shown label(s) read it, " + why + ")");
             }
             tapAt(chosen->WorldCenter());
         } else if (cmd == "drag") {
@@ -325,7 +334,8 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             constexpr int kSteps = 6;
             for (int i = 1; i <= kSteps; ++i) {
                 float f = static_cast<float>(i) / kSteps;
-                runtime_.GetInput().PointerMove(0, start + Vec2{static_cast<float>(*dx) * f, static_cast<float>(*dy) * f});
+                runtime_.GetInput().PointerMove(
+                    0, start + Vec2{static_cast<float>(*dx) * f, static_cast<float>(*dy) * f});
                 Frames(1);
             }
             runtime_.GetInput().PointerUp(0, start + Vec2{static_cast<float>(*dx), static_cast<float>(*dy)});
@@ -343,7 +353,8 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             std::string path = cur.Word();
             std::string text;
             bool quoted = false;
-            if (path.empty() || !readText(text, quoted) || !cur.AtEnd()) return usage("expect-text PATH TEXT");
+            if (path.empty() || !readText(text, quoted) || !cur.AtEnd())
+                return usage("expect-text PATH TEXT");
             runtime_.UpdateLayout();
             Element* e = FindShown(path);
             if (!e) e = FindAny(path);
@@ -355,7 +366,8 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
                 return fail(1, cmd + " " + path + ": expected " + Quote(text) + ", got " + Quote(actual));
         } else if (cmd == "expect-shown" || cmd == "expect-hidden") {
             std::string path = cur.Word();
-            if (path.empty() || !cur.AtEnd()) return usage(cmd == "expect-shown" ? "expect-shown PATH" : "expect-hidden PATH");
+            if (path.empty() || !cur.AtEnd())
+                return usage(cmd == "expect-shown" ? "expect-shown PATH" : "expect-hidden PATH");
             runtime_.UpdateLayout();
             Element* e = FindShown(path);
             bool isShown = e != nullptr;
@@ -389,7 +401,8 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             std::string file;
             bool quoted = false;
             if (!readText(file, quoted) || !cur.AtEnd()) return usage("screenshot FILE");
-            if (!options_.screenshot) return fail(2, "screenshot: this build has no renderer (SDL2) for screenshots");
+            if (!options_.screenshot)
+                return fail(2, "screenshot: this build has no renderer (SDL2) for screenshots");
             std::string err;
             runtime_.UpdateLayout();
             if (!options_.screenshot(file, &err)) return fail(2, "screenshot " + file + ": " + err);
@@ -417,7 +430,8 @@ int ScriptDriver::Run(std::istream& in, std::ostream& out, std::ostream& err) {
             if (options_.interactive) out << "error " << code << ": " << full << "\n" << std::flush;
             return code;
         }
-        if (options_.interactive && !blank) out << (runtime_.QuitRequested() ? "quit" : "ok") << "\n" << std::flush;
+        if (options_.interactive && !blank)
+            out << (runtime_.QuitRequested() ? "quit" : "ok") << "\n" << std::flush;
     }
     return 0;
 }

@@ -6,7 +6,8 @@ namespace {
 
 pf::Color Hex(const char* h) { return *pf::ParseHexColor(h); }
 
-pf::Element& Label(pf::Element& parent, std::string name, std::string text, float size, pf::Vec2 pos, pf::Vec2 box) {
+pf::Element& Label(pf::Element& parent, std::string name, std::string text, float size, pf::Vec2 pos,
+                   pf::Vec2 box) {
     auto& e = parent.AddChild(std::move(name));
     e.anchoredPosition = pos;
     e.size = box;
@@ -64,8 +65,10 @@ public:
 
     void Update(float) override {
         if (!GetInput().BackKeyDown()) return;
-        if (Overlay->IsShownSelf()) ClosePopup();
-        else GetRuntime().Quit();
+        if (Overlay->IsShownSelf())
+            ClosePopup();
+        else
+            GetRuntime().Quit();
     }
 
     void OnClickStart() {
