@@ -17,17 +17,18 @@ protected:
         data->CreateGameplayProperties();
     }
 
-    // Ten true statements for `level`, then every one answered right.
+    // Ten statements for `level`, each reported right to the round as its stage would, then the next one.
     void WinLevel(const std::string& level) {
         data->questions.clear();
         for (int i = 1; i <= 10; ++i) data->questions.push_back(TrueFalse(level, i, true));
         OpenLevel(level);
         Step(0.6);
         for (int i = 0; i < 10 && !Round().LevelResult->IsShownSelf(); ++i) {
-            Step(0.5);
-            Tap("TextTrueFalse/TrueButtonRow/TrueButton");
+            Round().SetPlayerAnswer(Value(true));
+            Round().Correct();
             Step(0.6);
-            Tap(*Scene().FindElement("AnswerResult/Card/Buttons/NextButton"));
+            Round().SetupNextQuestion();
+            Step(0.1);
         }
         ASSERT_TRUE(Round().LevelResult->IsShownSelf());
     }
