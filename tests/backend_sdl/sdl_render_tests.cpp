@@ -193,6 +193,35 @@ TEST_F(Offscreen, HorizontalFillDrawsTheLeftPart) {
     }
 }
 
+TEST_F(Offscreen, EachFillMethodDrawsItsPart) {
+    struct Case {
+        const char* name;
+        pf::FillMethod method;
+        int origin;
+        float amount;
+        pf::Vec2 drawn, empty;  // points inside and outside the drawn part of a 200 x 200 square
+    };
+    const Case cases[] = {
+        {"horizontal from the right", pf::FillMethod::Horizontal, 1, 0.3f, {80, 0}, {-20, 0}},
+        {"vertical from the bottom", pf::FillMethod::Vertical, 0, 0.3f, {0, -80}, {0, 20}},
+        {"vertical from the top", pf::FillMethod::Vertical, 1, 0.3f, {0, 80}, {0, -20}},
+        {"radial quarter: top right", pf::FillMethod::Radial360, 0, 0.25f, {50, 50}, {-50, 50}},
+        {"radial three quarters", pf::FillMethod::Radial360, 0, 0.75f, {-50, -50}, {-50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& square = Panel(Root(), {0, 0}, {200, 200}, pf::Color::Rgb8(255, 0, 0));
+        auto& image = *square.GetImage();
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.fillAmount = c.amount;
+        Draw();
+        EXPECT_TRUE(IsRed(At(c.drawn)));
+        EXPECT_TRUE(IsBackground(At(c.empty)));
+        square.Destroy();
+    }
+}
+
 TEST_F(Offscreen, ClippingParentHidesWhatLiesOutside) {
     // Each drawing path: plain rows, triangles (slightly turned), a picture, a text line.
     const char* kinds[] = {"panel", "turned panel", "picture", "text"};
