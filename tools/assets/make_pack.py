@@ -63,7 +63,7 @@ def parse(path, data_dir):
     level = None
     last = None
     for n, raw in enumerate(open(path, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
+        line = raw.rstrip("\r\n")
         where = f"{os.path.basename(path)}:{n}"
         if not line.strip() or line.lstrip().startswith("#"):
             continue
