@@ -20,6 +20,8 @@ bool RecordingAudio::HasClip(std::string_view name) const { return clips_.find(n
 
 void RecordingAudio::Play(std::string_view clip) {
     auto it = clips_.find(clip);
+    if (it == clips_.end() && warned_.insert(std::string(clip)).second)
+        LogWarning("sound \"" + std::string(clip) + "\" was never loaded");
     float v = it == clips_.end() ? 1.f : it->second;
     history_.push_back({std::string(clip), v * master_});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
 private:
     std::map<std::string, float, std::less<>> clips_;  // name -> volume
     std::vector<Played> history_;
+    std::set<std::string> warned_;
     std::filesystem::path music_;
     bool musicPlaying_ = false;
     float musicVolume_ = 1;
