@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -104,6 +105,9 @@ SDL_Texture* TextureCache::Get(const TexturePtr& texture) {
         SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    } else {
+        LogWarning("picture " + texture->Source() + " (" + std::to_string(texture->Width()) + " x " +
+                   std::to_string(texture->Height()) + "): " + SDL_GetError());
     }
     entries_[texture->Id()] = {texture, t};
     return t;
@@ -229,6 +233,7 @@ void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
     if (top.a * opacity <= 0.002f && bottom.a * opacity <= 0.002f) return;
 
     SDL_Texture* texture = image.HasTexture() ? pictures_.Get(image.GetTexture()) : nullptr;
+    if (image.HasTexture() && !texture) return;  // the renderer refused the picture (logged): show nothing
     Rect r = e.LocalRect();
     Vec2 size = r.Size();
     if (size.x <= 0 || size.y <= 0) return;
