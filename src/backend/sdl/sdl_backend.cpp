@@ -59,6 +59,9 @@ public:
             // Touches arrive as touches only; the mouse stays the mouse.
             SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            // On a phone: the back key comes to the game instead of closing it, and the screen stays upright.
+            SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+            SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
                 return Fail(error, std::string("no display (SDL video): ") + SDL_GetError());
             videoInit_ = true;
