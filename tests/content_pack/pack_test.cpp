@@ -14,6 +14,7 @@
 
 #include "content/game_content.h"
 #include "platform/settings.h"
+#include "ui/sound_manager.h"
 
 namespace {
 
@@ -354,16 +355,24 @@ TEST(ShippedAssets, InterfacePicturesArePngs) {
     }
 }
 
-TEST(ShippedAssets, EverySoundHasAnOggClipAndTheMusicLoopExists) {
-    for (const char* name :
-         {"menu-click", "question-show", "answer-correct", "answer-wrong", "click", "click-remove",
-          "answer-fill", "answer-unfill", "menu-locked", "level-unlocked", "popup-items-received",
-          "star1-received", "star2-received", "star3-received", "../music/theme-loop"}) {
-        std::ifstream in(kData / "sounds" / (std::string(name) + ".ogg"), std::ios::binary);
-        char magic[4] = {};
-        in.read(magic, 4);
-        EXPECT_EQ(std::string(magic, 4), "OggS") << name;
-    }
+bool IsOgg(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return std::string(magic, 4) == "OggS";
+}
+
+// Every sound name the game plays has a clip in the sound manager's list, and every clip of that list and the
+// music loop are Ogg files of the pack.
+TEST(ShippedAssets, EverySoundAndTheMusicLoopAreOggFilesOfThePack) {
+    std::map<std::string, std::string> clips;
+    for (const SoundClip& c : SoundManager::DefaultClips()) clips[c.name] = c.file;
+    for (const char* name : {"menu-click", "question-show", "answer-correct", "answer-wrong", "click",
+                             "click-remove", "answer-fill", "answer-unfill", "menu-locked", "level-unlocked",
+                             "popup-items-received", "star1-received", "star2-received", "star3-received"})
+        EXPECT_TRUE(clips.count(name)) << name;
+    for (const auto& [name, file] : clips) EXPECT_TRUE(IsOgg(kData / file)) << name << ": " << file;
+    EXPECT_TRUE(IsOgg(kData / SoundManager::kDefaultMusic));
 }
 
 TEST(ShippedAssets, SettingsNameEveryService) {
