@@ -592,3 +592,46 @@ TEST(MixerAudio, ClipsHaveTheirOwnPlayersAndVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines are broken by adding up the widths of words and spaces; that sum must never be less than the width
+// of the line as drawn, or wrapped text would run out of its box.
+TEST(SdlTextMetrics, SummedWordWidthsNeverFallShortOfTheDrawnLine) {
+    pf::sdl::FontCache fonts(std::filesystem::path(QUIZ_DATA_DIR) / "fonts");
+    const std::string texts[] = {
+        "Which planet has the most moons of all in our solar system today?",
+        "Which of these flags belongs to France? Think about the colours and the order of the stripes.",
+        "AVATAR Type WAVE fly off, yo. Ja, Tokyo! VA Wy",
+    };
+    for (float scale : {0.625f, 1.f, 1.5f}) {
+        pf::sdl::SdlTextMetrics metrics(fonts, scale);
+        for (float size : {20.f, 24.f, 30.f, 34.f, 40.f, 56.f}) {
+            for (bool bold : {false, true}) {
+                TTF_Font* font = fonts.Get(bold, pf::sdl::PixelSize(size, scale));
+                ASSERT_NE(font, nullptr);
+                for (const std::string& text : texts) {
+                    float sum = 0;
+                    std::string line;
+                    size_t i = 0;
+                    while (i < text.size()) {
+                        size_t j = std::min(text.find(' ', i), text.size());
+                        if (!line.empty()) {
+                            sum += metrics.Width(" ", size, bold);
+                            line += ' ';
+                        }
+                        sum += metrics.Width(text.substr(i, j - i), size, bold);
+                        line += text.substr(i, j - i);
+                        int drawn = 0, h = 0;
+                        TTF_SizeUTF8(font, line.c_str(), &drawn, &h);
+                        EXPECT_GE(sum * scale + 1e-3f, drawn)
+                            << line << " at " << size << (bold ? " bold" : "") << " x" << scale;
+                        i = j + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -53,7 +53,9 @@ float SdlTextMetrics::Width(std::string_view utf8, float fontSize, bool bold) co
     std::string text(utf8);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w / scale_;
+    // Whole pixels hide fractions of a pixel; one pixel of headroom per measured string keeps a sum of word
+    // widths (how lines are broken) from falling short of the line as drawn.
+    return (w + 1) / scale_;
 }
 
 float SdlTextMetrics::LineHeight(float fontSize, bool bold) const {
