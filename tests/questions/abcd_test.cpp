@@ -64,9 +64,9 @@ TEST_F(AbcdTest, RightAnswerTurnsGreenAndIsReportedHalfASecondLater) {
     Show(questions[0]);
     auto& c = Text();
     Tap(*c.answerButtonObjects[2]);
-    const auto* answer = recorder->Last("answer");
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->answer, Value("Bern"));
+    ASSERT_NE(recorder->Last("answer"), nullptr);
+    EXPECT_EQ(recorder->Last("answer")->answer, Value("Bern"));
+    const double answeredAt = recorder->Last("answer")->at;
     EXPECT_EQ(ColorOf(c, 2), Hex("#42b51f"));
     EXPECT_EQ(Sounds("answer-correct"), 1);
     EXPECT_TRUE(Round().UntouchableOverlay->IsShownSelf());
@@ -74,7 +74,7 @@ TEST_F(AbcdTest, RightAnswerTurnsGreenAndIsReportedHalfASecondLater) {
     EXPECT_EQ(recorder->Count("correct"), 0);
     Step(0.1);
     ASSERT_EQ(recorder->Count("correct"), 1);
-    EXPECT_NEAR(recorder->Last("correct")->at - answer->at, 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(recorder->Last("correct")->at - answeredAt, 0.5, 1.0 / 60 + 1e-6);
 }
 
 TEST_F(AbcdTest, WrongAnswerWithoutAndWithTheCorrectOneBlinking) {

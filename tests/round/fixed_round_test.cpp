@@ -25,8 +25,8 @@ protected:
         Tap(right == truth ? "TextTrueFalse/TrueButtonRow/TrueButton" : "TextTrueFalse/FalseButtonRow/FalseButton");
         Step(0.6);
     }
-    void Next() { Tap(*Scene().FindElement("AnswerResult/Card/Buttons/NextButton")); }
-    void Retry() { Tap(*Scene().FindElement("AnswerResult/Card/Buttons/RetryButton")); }
+    void Next() { Tap("AnswerResult/NextButton"); }
+    void Retry() { Tap("AnswerResult/RetryButton"); }
 
     const LoggedEvent* LastEvent(const std::string& name) const {
         for (auto it = events.rbegin(); it != events.rend(); ++it)

@@ -171,7 +171,8 @@ protected:
     }
     void Tap(const std::string& path) {
         pf::Element* e = Scene().FindElement(path);
-        ASSERT_NE(e, nullptr) << path;
+        pf::Element* any = e ? e : Scene().FindAnyElement(path);
+        ASSERT_NE(e, nullptr) << path << (any ? " is hidden: " + any->Path() : std::string(" names nothing"));
         Tap(*e);
     }
     // The first shown label reading `text` that a finger reaches.
