@@ -2,7 +2,6 @@
 
 #include "content/content_model.h"
 #include "platform/runtime.h"
-#include "platform/settings.h"
 #include "progress/game_data_manager.h"
 #include "screens/game/game_scene.h"
 #include "screens/ui/popup_layer.h"
@@ -89,13 +88,12 @@ void BuildMenuScene(pf::Scene& scene) {
     image.gradientBottom = kBackgroundBottom;
     image.catchesTouches = false;
 
-    std::string title = pf::CurrentSettings().gameTitle;
-    AddPicture(root, "Logo", "ui/logo", {0, 300}, {280, 280});
-    AddLabel(root, "Title", title.empty() ? "Quiz" : title, {0, 110}, {640, 80}, kTitle, true);
-    pf::Element& card = AddPanel(root, "LevelCard", {0, -90}, {600, 240});
+    // The logo carries the game's title.
+    AddPicture(root, "Logo", "ui/logo", {0, 260}, {440, 220});
+    pf::Element& card = AddPanel(root, "LevelCard", {0, -90}, {600, 300});
     card.GetImage()->catchesTouches = false;
-    AddLabel(card, "Heading", "LEVEL", {0, 70}, {540, 50}, kSmall, true, kTextSecondary);
-    pf::Text& levelText = AddLabel(card, "LevelName", "", {0, 10}, {540, 60}, kHeading, true);
+    AddLabel(card, "Heading", "LEVEL", {0, 100}, {540, 50}, kSmall, true, kTextSecondary);
+    pf::Text& levelText = AddLabel(card, "LevelName", "", {0, 40}, {540, 60}, kHeading, true);
     pf::Button& play = AddButton(card, "PlayButton", "PLAY", {0, -70}, {300, 88});
 
     auto& controller = root.AddComponent<MenuPlaceholderController>();

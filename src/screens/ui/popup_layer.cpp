@@ -1,5 +1,7 @@
 #include "screens/ui/popup_layer.h"
 
+#include <algorithm>
+
 #include "platform/animation.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/colors.h"
@@ -10,7 +12,7 @@ using namespace ui_kit;
 
 namespace {
 
-constexpr pf::Vec2 kWindowSize{600, 560};
+constexpr pf::Vec2 kWindowSize{600, 480};
 // The action button sits on the window's lower edge.
 constexpr float kButtonsY = -kWindowSize.y / 2;
 
@@ -25,16 +27,16 @@ pf::Element& ContentRoot(pf::Element& parent, const char* name) {
 pf::Element& BuildMessage(pf::Element& parent, const char* name, const char* picture, std::string title,
                           std::string body) {
     pf::Element& root = ContentRoot(parent, name);
-    AddPicture(root, "Icon", picture, {0, 140}, {120, 120});
-    AddLabel(root, "Title", std::move(title), {0, 40}, {540, 64}, kHeading, true);
-    pf::Text& text = AddLabel(root, "Body", std::move(body), {0, -70}, {520, 150}, kBody, false, kTextMain);
+    AddPicture(root, "Icon", picture, {0, 125}, {110, 110});
+    AddLabel(root, "Title", std::move(title), {0, 30}, {540, 64}, kHeading, true);
+    pf::Text& text = AddLabel(root, "Body", std::move(body), {0, -75}, {520, 130}, kBody, false, kTextMain);
     text.lineSpacing = 1.05f;
     return root;
 }
 
 pf::Element& BuildItemsReceived(pf::Element& parent) {
     pf::Element& root = ContentRoot(parent, "ItemsReceived");
-    AddLabel(root, "Title", "YOU RECEIVED", {0, 150}, {540, 64}, kHeading, true);
+    AddLabel(root, "Title", "YOU RECEIVED", {0, 120}, {540, 64}, kHeading, true);
     pf::Element& row = AddBox(root, "Items", {0, 0}, {540, 140});
     pf::Layout& layout = row.AddLayout(pf::LayoutKind::Horizontal);
     layout.spacing = 40;
@@ -49,7 +51,7 @@ pf::Element& BuildItemsReceived(pf::Element& parent) {
     };
     auto [credits, creditsText] = item("CreditsPanel", "ui/coin");
     auto [diamonds, diamondsText] = item("DiamondsPanel", "ui/diamond");
-    AddLabel(root, "Note", "Added to your balance.", {0, -120}, {520, 50}, kSmall, false, kTextSecondary);
+    AddLabel(root, "Note", "Added to your balance.", {0, -110}, {520, 50}, kSmall, false, kTextSecondary);
 
     auto& controller = root.AddComponent<General_ItemsReceived>();
     controller.CreditsPanel = credits;
@@ -59,30 +61,48 @@ pf::Element& BuildItemsReceived(pf::Element& parent) {
     return root;
 }
 
-// A dark panel with one scrolling text: the learn-more text or the revealed answer. The window itself is
-// transparent for this kind, so the panel reaches below it; the action button is moved up into it.
+// Keeps a label at least as tall as its scroll view and as tall as its text, so short texts sit in the
+// middle and long ones scroll.
+class FitLabelToText : public pf::Component {
+public:
+    pf::Element* View = nullptr;
+    pf::Element* Content = nullptr;
+    pf::Text* Label = nullptr;
+
+    void Update(float) override {
+        float height = std::max(View->size.y, Label->PreferredSize().y + 24);
+        if (Content->size.y != height) {
+            Content->size.y = height;
+            Label->GetElement().size.y = height;
+        }
+    }
+};
+
+// A dark panel with one scrolling text: the learn-more text or the revealed answer. The window is
+// transparent for this kind; the panel reaches below the window's lower edge, where the action button,
+// moved up by 150, sits inside it. Positions are from the content's centre, 30 above the window's.
 pf::Element& BuildLearnMore(pf::Element& parent) {
     pf::Element& root = ContentRoot(parent, "LearnMore");
-    pf::Element& panel = AddPanel(root, "Panel", {0, 150 - 20}, {660, 740}, pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xf2));
-    pf::Element& view = AddBox(panel, "Scroll", {0, 60}, {600, 560});
+    pf::Element& panel = AddPanel(root, "Panel", {0, 100}, {660, 580}, pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xf2));
+    pf::Element& view = AddBox(panel, "Scroll", {0, 50}, {610, 440});
     view.clipChildren = true;
     pf::ScrollView& scroll = view.AddScrollView();
     pf::Element& content = view.AddChild("Content");
     content.anchorMin = content.anchorMax = {0.5f, 1};
     content.pivot = {0.5f, 1};
-    content.size = {600, 560};
-    pf::Layout& layout = content.AddLayout(pf::LayoutKind::Vertical);
-    layout.fitContent = true;
-    layout.controlChildWidth = true;
-    layout.alignment = {0.5f, 0};
+    content.size = {610, 440};
     scroll.content = &content;
     pf::Element& label = content.AddChild("Text");
-    label.size = {600, 560};
+    label.anchorMin = label.anchorMax = {0.5f, 1};
+    label.pivot = {0.5f, 1};
+    label.size = {580, 440};
     pf::Text& text = label.AddText();
-    text.fontSize = 30;
-    text.hAlign = pf::HAlign::Left;
-    text.vAlign = pf::VAlign::Top;
+    text.fontSize = 32;
     text.lineSpacing = 1.1f;
+    auto& fit = root.AddComponent<FitLabelToText>();
+    fit.View = &view;
+    fit.Content = &content;
+    fit.Label = &text;
     return root;
 }
 
@@ -110,6 +130,7 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     pf::Element& textElement = AddBox(container, "TextContent", {0, 0}, {540, 440});
     pf::Text& text = textElement.AddText();
     text.fontSize = kBody;
+    textElement.size = {540, 380};
     textElement.Hide();
 
     pf::Element& buttons = AddBox(window, "ButtonsPanel", {0, kButtonsY}, {560, 90});
