@@ -192,27 +192,27 @@ pf::Element& BuildLevelResult(pf::Element& root) {
 
 // --- level summary
 
-constexpr pf::Vec2 kRowSize{620, 210};
+constexpr pf::Vec2 kRowSize{620, 236};
 
 pf::Element& BuildSummaryRow(pf::Element& parent) {
     pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
-    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 58}, {580, 70}, kSmall);
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 96}, kSmall);
     c.QuestionAnswerText->hAlign = pf::HAlign::Left;
     c.QuestionAnswerText->vAlign = pf::VAlign::Top;
-    c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, 6}, {580, 30}, kSmall);
+    c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -5}, {580, 30}, kSmall);
     c.CorrectAnswerText->hAlign = pf::HAlign::Left;
     c.CorrectAnswerText->GetElement().Hide();
 
-    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -60}, {270, 76}, kButton, 26);
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -72}, {270, 76}, kButton, 26);
     c.LearnMoreButton = &learn.GetElement();
     c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
     pf::Button& reveal =
-        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -60}, {270, 76}, kButton, 26);
+        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -72}, {270, 76}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
