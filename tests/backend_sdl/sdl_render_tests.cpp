@@ -169,13 +169,29 @@ TEST_F(Offscreen, GroupOpacityBlendsWithWhatIsBelow) {
     EXPECT_NEAR(p.b, 20, 6);
 }
 
-TEST_F(Offscreen, RotationTurnsAboutThePivot) {
-    auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
-    bar.rotation = 90;
-    Draw();
-    EXPECT_TRUE(IsRed(At({0, 150})));
-    EXPECT_TRUE(IsRed(At({0, -150})));
-    EXPECT_TRUE(IsBackground(At({150, 0})));
+TEST_F(Offscreen, ScaleAndRotationActAboutThePivot) {
+    struct Case {
+        const char* name;
+        pf::Vec2 pivot, scale;
+        float rotation;
+        pf::Vec2 drawn, empty;  // for a 400 x 40 bar at the centre
+    };
+    const Case cases[] = {
+        {"turned a quarter", {0.5f, 0.5f}, {1, 1}, 90, {0, 150}, {150, 0}},
+        {"half size", {0.5f, 0.5f}, {0.5f, 0.5f}, 0, {90, 0}, {110, 0}},
+        {"turned about its left end", {0, 0.5f}, {1, 1}, 90, {0, 350}, {-150, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& bar = Panel(Root(), {0, 0}, {400, 40}, pf::Color::Rgb8(255, 0, 0));
+        bar.pivot = c.pivot;
+        bar.scale = c.scale;
+        bar.rotation = c.rotation;
+        Draw();
+        EXPECT_TRUE(IsRed(At(c.drawn)));
+        EXPECT_TRUE(IsBackground(At(c.empty)));
+        bar.Destroy();
+    }
 }
 
 TEST_F(Offscreen, HorizontalFillDrawsTheLeftPart) {
