@@ -36,7 +36,8 @@ struct GameScreen {
         runtime = std::make_unique<pf::Runtime>(registry);
         runtime->LoadSceneNow("Boot");
         GameDataManager::Instance->CreateGameplayProperties();
-        GameDataManager::Instance->setProperty("game_mode", GameMode::FIXED_ROUND);  // a round with no questions
+        GameDataManager::Instance->setProperty("game_mode",
+                                               GameMode::FIXED_ROUND);  // a round with no questions
         runtime->LoadSceneNow("GameScene");
         for (int i = 0; i < 40; ++i) runtime->Frame(kFrame);
 
@@ -44,7 +45,8 @@ struct GameScreen {
         question.type = "text";
         question.answerType = "guess";
         question.properties.Set("question", "Spell the longest word you know.");
-        question.answer.properties.Set("correctAnswer", std::string("CAPE OF GOOD\nHOPE AND TABLE\nMOUNTAIN"));
+        question.answer.properties.Set("correctAnswer",
+                                       std::string("CAPE OF GOOD\nHOPE AND TABLE\nMOUNTAIN"));
     }
     GameController& Game() { return *runtime->CurrentScene().Find<GameController>(); }
 };

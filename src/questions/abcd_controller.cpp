@@ -114,7 +114,8 @@ ABCDController::HintStatus ABCDController::UseHint() {
     SoundManager::PlaySound("click-remove");
     chosen->Play("shrink");
     hiddenButtons.push_back(chosen);
-    return hiddenButtons.size() == static_cast<size_t>(kMaxRemovals) ? HintStatus::USED_LAST : HintStatus::USED;
+    return hiddenButtons.size() == static_cast<size_t>(kMaxRemovals) ? HintStatus::USED_LAST
+                                                                     : HintStatus::USED;
 }
 
 void ABCDController::OnClickHint() {

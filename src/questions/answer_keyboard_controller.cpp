@@ -37,7 +37,9 @@ std::vector<std::string> SplitLines(const std::string& s) {
 }
 
 KeyboardAnswerButton* Slot(pf::Element* e) { return e ? e->GetComponent<KeyboardAnswerButton>() : nullptr; }
-KeyboardAvailableButton* Key(pf::Element* e) { return e ? e->GetComponent<KeyboardAvailableButton>() : nullptr; }
+KeyboardAvailableButton* Key(pf::Element* e) {
+    return e ? e->GetComponent<KeyboardAvailableButton>() : nullptr;
+}
 
 constexpr const char* kTagAvailable = "available";
 constexpr const char* kTagAnswer = "answer";
@@ -57,7 +59,8 @@ std::string AnswerKeyboardController::AnswerLetters() const {
     return letters;
 }
 
-AnswerKeyboardController::SlotSizes AnswerKeyboardController::ChooseSlotSizes(const std::vector<std::string>& lines) {
+AnswerKeyboardController::SlotSizes AnswerKeyboardController::ChooseSlotSizes(
+    const std::vector<std::string>& lines) {
     SlotSizes sizes;
     for (const std::string& line : lines) {
         if (line.size() > 12)
@@ -250,7 +253,8 @@ void AnswerKeyboardController::ShowSkipPopup() {
     auto* popup = GetScene().Find<PopupInterfaceController>();
     if (!popup) return;
     popup->SetupContent(PopupPrefab::SkipQuestionSure);
-    if (auto* content = popup->GetContent<Game_SkipQuestionSure>()) content->SetAnswerKeyboardController(this);
+    if (auto* content = popup->GetContent<Game_SkipQuestionSure>())
+        content->SetAnswerKeyboardController(this);
     popup->Show();
 }
 
@@ -270,7 +274,8 @@ std::vector<Pair<pf::Element*, std::string>> AnswerKeyboardController::GetButton
     return list;
 }
 
-void AnswerKeyboardController::RemoveSomeUselessLetters(std::vector<Pair<pf::Element*, std::string>> buttonsToRemove) {
+void AnswerKeyboardController::RemoveSomeUselessLetters(
+    std::vector<Pair<pf::Element*, std::string>> buttonsToRemove) {
     if (buttonsToRemove.empty()) return;
     pf::Random random = pf::Random::FromClock();
     std::vector<pf::Element*> removed;
@@ -332,7 +337,7 @@ KeyboardAvailableButton* AnswerKeyboardController::GetAvailableButtonForChar(cha
 }
 
 KeyboardAnswerButton* AnswerKeyboardController::GetWrongAnswerButtonForChar(char answerLetter,
-                                                                           const std::string& answerString) {
+                                                                            const std::string& answerString) {
     const std::string wanted(1, answerLetter);
     for (pf::Element* e : answerButtonObjects) {
         KeyboardAnswerButton* slot = Slot(e);

@@ -9,7 +9,9 @@ class Game_SkipQuestionSure : public pf::Component {
 public:
     AnswerKeyboardController* answerKeyboardController = nullptr;
 
-    void SetAnswerKeyboardController(AnswerKeyboardController* keyboard) { answerKeyboardController = keyboard; }
+    void SetAnswerKeyboardController(AnswerKeyboardController* keyboard) {
+        answerKeyboardController = keyboard;
+    }
     void OnClickYes();
     void OnClickCancel();
 };

@@ -20,7 +20,9 @@ public:
     AnswerKeyboardController* answerKeyboardController = nullptr;
 
     void Setup();
-    void SetAnswerKeyboardController(AnswerKeyboardController* keyboard) { answerKeyboardController = keyboard; }
+    void SetAnswerKeyboardController(AnswerKeyboardController* keyboard) {
+        answerKeyboardController = keyboard;
+    }
     void SetPopupInterfaceController(PopupInterfaceController* popup) { popupController = popup; }
     void OnClickHintRemoveUseless();
     void OnClickHintFillIn();

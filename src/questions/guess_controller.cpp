@@ -89,7 +89,8 @@ void TextGuessController::FadeOutPanels() {
 
 void ImageGuessController::ShowQuestion(const Question& question) {
     if (QuestionText) QuestionText->SetText(question.properties.Get(content_keys::kQuestion).Text());
-    if (QuestionImage) ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
+    if (QuestionImage)
+        ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
     if (keyboardController) keyboardController->Setup(question);
     FadeInPanels();
     FinishShowQuestion(question);

@@ -6,7 +6,8 @@
 void ImageABCDController::ShowQuestion(const Question& question) {
     UpdatePrices();
     if (QuestionText) QuestionText->SetText(question.properties.Get(content_keys::kQuestion).Text());
-    if (QuestionImage) ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
+    if (QuestionImage)
+        ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-in");
     if (QuestionScrollView) QuestionScrollView->Play("fade-in");
     ShowAnswers(question);

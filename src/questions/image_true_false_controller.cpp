@@ -7,12 +7,13 @@
 
 void ImageTrueFalseController::ShowQuestion(const Question& question) {
     if (QuestionText) QuestionText->SetText(question.properties.Get(content_keys::kQuestion).Text());
-    if (QuestionImage) ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
+    if (QuestionImage)
+        ShowQuestionPicture(*QuestionImage, question.properties.Get(content_keys::kImage).Text());
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-in");
     if (QuestionScrollView) QuestionScrollView->Play("fade-in");
     // The values the buttons stand for come from the screen here.
-    MarkTrueFalseButtons(TrueButton, FalseButton, question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(),
-                         false);
+    MarkTrueFalseButtons(TrueButton, FalseButton,
+                         question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), false);
     StartSequence(SetupButtons());
 }
 

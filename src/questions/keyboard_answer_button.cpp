@@ -12,7 +12,9 @@ void KeyboardAnswerButton::SetText(const std::string& text) {
     if (buttonText) buttonText->SetText(text);
 }
 
-const std::string& KeyboardAnswerButton::GetText() const { return buttonText ? buttonText->GetText() : kEmpty; }
+const std::string& KeyboardAnswerButton::GetText() const {
+    return buttonText ? buttonText->GetText() : kEmpty;
+}
 
 void KeyboardAnswerButton::SetInteractable(bool on) {
     if (auto* button = GetElement().GetButton()) button->interactable = on;

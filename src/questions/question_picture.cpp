@@ -12,7 +12,7 @@ void ShowQuestionPicture(pf::Element& image, std::string_view fileName) {
     picture.ReleaseTexture();
     std::unique_ptr<Picture> decoded = GameContent::LoadJPG(fileName);
     if (!decoded) return;
-    picture.SetTexture(std::make_shared<pf::Texture>(decoded->width, decoded->height, std::move(decoded->rgba),
-                                                     std::string(fileName)));
+    picture.SetTexture(std::make_shared<pf::Texture>(decoded->width, decoded->height,
+                                                     std::move(decoded->rgba), std::string(fileName)));
     picture.SetNativeSize();
 }

@@ -7,7 +7,8 @@
 void TextTrueFalseController::ShowQuestion(const Question& question) {
     if (QuestionText) QuestionText->SetText(question.properties.Get(content_keys::kQuestion).Text());
     if (QuestionScrollView) QuestionScrollView->Play("fade-in");
-    MarkTrueFalseButtons(TrueButton, FalseButton, question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), true);
+    MarkTrueFalseButtons(TrueButton, FalseButton,
+                         question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), true);
     StartSequence(SetupButtons());
 }
 

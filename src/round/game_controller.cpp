@@ -48,15 +48,15 @@ pf::Text* FirstTextBelow(pf::Element& root) {
 
 void GameController::Start() {
     setupDone = false;
-    if (!gameplayFixedRoundController) gameplayFixedRoundController = GetScene().Find<GameplayFixedRoundController>();
+    if (!gameplayFixedRoundController)
+        gameplayFixedRoundController = GetScene().Find<GameplayFixedRoundController>();
     Invoke(kStartDelay, [this] { StartGame(); });
 }
 
 void GameController::StartGame() {
     setupDone = true;
-    Value mode = GameDataManager::Instance
-                     ? GameDataManager::Instance->getProperty(gameplay_keys::kGameMode)
-                     : Value();
+    Value mode = GameDataManager::Instance ? GameDataManager::Instance->getProperty(gameplay_keys::kGameMode)
+                                           : Value();
     // The screen is only entered after a level choice set the mode; without one there is nothing to play.
     if (!mode.Mode()) {
         pf::LogWarning("GameScene opened without a game mode");
@@ -171,6 +171,7 @@ void GameController::GoToMenu() {
     SoundManager::PlaySound("menu-click");
     if (gameplayController) gameplayController->LogLevelQuit();
     if (GameDataManager::Instance)
-        GameDataManager::Instance->setProperty(gameplay_keys::kGameState, std::string(gameplay_keys::kStateMenu));
+        GameDataManager::Instance->setProperty(gameplay_keys::kGameState,
+                                               std::string(gameplay_keys::kStateMenu));
     GetRuntime().LoadScene("MenuScene");
 }

@@ -223,8 +223,9 @@ void GameplayFixedRoundController::EndRound() {
     const bool won = currentRoundPoints >= pointsToWin;
     std::string summaryMode;
     if (!won) {
-        const bool allForced = std::all_of(nextLevels.begin(), nextLevels.end(),
-                                           [&](const std::string& id) { return data.IsCategoryForceUnlocked(id); });
+        const bool allForced = std::all_of(nextLevels.begin(), nextLevels.end(), [&](const std::string& id) {
+            return data.IsCategoryForceUnlocked(id);
+        });
         if (nextLevels.empty())
             summaryMode = "LAST_LEVEL_FAILED";
         else if (completedBefore || allForced)
@@ -285,7 +286,8 @@ void GameplayFixedRoundController::NewUnlocked() {
     if (LevelSummary) LevelSummary->Hide();
     if (NewUnlockedPanel) {
         NewUnlockedPanel->Show();
-        if (auto* panel = NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()) panel->Setup();
+        if (auto* panel = NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>())
+            panel->Setup();
     }
 }
 

@@ -1,5 +1,4 @@
 #include "../round/round_fixture.h"
-
 #include "common/simple_object_pool.h"
 #include "questions/image_abcd_controller.h"
 #include "questions/text_abcd_controller.h"
@@ -212,6 +211,33 @@ TEST_F(AbcdTest, PictureVariantShowsThePictureAtItsSizeAndFreesTheOldOne) {
     EXPECT_TRUE(picture->HasTexture());
     Tap(*c.answerButtonObjects[0]);
     EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace round_test;
+
+class AbcdRoundTest : public RoundFixture {};
+
+TEST_F(AbcdRoundTest, TwoFingersOnTwoAnswersInOneFrameCountOnce) {
+    for (int i = 1; i <= 10; ++i)
+        data->questions.push_back(Abcd("lvl-a", i, {"Oslo", "Rome", "Bern", "Lima"}, 2));
+    OpenLevel("lvl-a");
+    Step(0.6 + 0.6);
+    auto& c = *Game().TextABCD->GetComponent<TextABCDController>();
+    runtime->UpdateLayout();
+    pf::Vec2 right = c.answerButtonObjects[2]->WorldCenter();
+    pf::Vec2 wrong = c.answerButtonObjects[0]->WorldCenter();
+    runtime->GetInput().PointerDown(0, right);
+    runtime->GetInput().PointerDown(1, wrong);
+    runtime->GetInput().PointerUp(0, right);
+    runtime->GetInput().PointerUp(1, wrong);
+    Step(2.5);
+    EXPECT_EQ(Round().playerAnswers.size(), 1u);
+    EXPECT_EQ(Round().currentRoundPoints + (3 - Round().currentRoundLives), 1);
+    EXPECT_EQ(Round().roundQuestionsAsked.size(), 1u);
 }
 
 }  // namespace

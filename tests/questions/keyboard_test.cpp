@@ -1,7 +1,6 @@
-#include "../round/round_fixture.h"
-
 #include <map>
 
+#include "../round/round_fixture.h"
 #include "questions/answer_keyboard_controller.h"
 #include "questions/guess_controller.h"
 #include "questions/keyboard_answer_button.h"
@@ -25,7 +24,9 @@ protected:
     }
     TextGuessController& Text() { return *Game().TextGuess->GetComponent<TextGuessController>(); }
     AnswerKeyboardController& Keys() { return *Text().keyboardController; }
-    KeyboardAnswerButton& Slot(size_t i) { return *Keys().answerButtonObjects.at(i)->GetComponent<KeyboardAnswerButton>(); }
+    KeyboardAnswerButton& Slot(size_t i) {
+        return *Keys().answerButtonObjects.at(i)->GetComponent<KeyboardAnswerButton>();
+    }
     KeyboardAvailableButton& Key(size_t i) {
         return *Keys().availableButtonObjects.at(i)->GetComponent<KeyboardAvailableButton>();
     }
@@ -111,7 +112,8 @@ TEST(KeyboardRules, SlotSizesFollowTheLastLongLine) {
 
 TEST(KeyboardRules, KeyboardHoldsTheAnswersLettersFilledUpTo16_24Or32) {
     pf::SetClockSeedForTests(7);
-    const std::pair<int, size_t> cases[] = {{7, 16}, {15, 16}, {16, 24}, {20, 24}, {24, 24}, {25, 32}, {40, 40}};
+    const std::pair<int, size_t> cases[] = {{7, 16},  {15, 16}, {16, 24}, {20, 24},
+                                            {24, 24}, {25, 32}, {40, 40}};
     for (auto [n, expected] : cases) {
         std::string answer;
         for (int i = 0; i < n; ++i) answer += static_cast<char>('A' + i % 26);
@@ -129,9 +131,11 @@ TEST(KeyboardRules, KeyboardHoldsTheAnswersLettersFilledUpTo16_24Or32) {
 }
 
 TEST(KeyboardRules, FillInCountIsAQuarterRoundedHalfToEven) {
-    const std::pair<int, int> cases[] = {{1, 1},  {2, 1},  {5, 1},  {6, 2},  {7, 2},  {8, 2},  {9, 2}, {10, 2},
-                                         {11, 3}, {12, 3}, {13, 3}, {14, 4}, {18, 4}, {22, 6}, {26, 6}};
-    for (auto [letters, count] : cases) EXPECT_EQ(AnswerKeyboardController::FillInCount(letters), count) << letters;
+    const std::pair<int, int> cases[] = {{1, 1},  {2, 1},  {5, 1},  {6, 2},  {7, 2},
+                                         {8, 2},  {9, 2},  {10, 2}, {11, 3}, {12, 3},
+                                         {13, 3}, {14, 4}, {18, 4}, {22, 6}, {26, 6}};
+    for (auto [letters, count] : cases)
+        EXPECT_EQ(AnswerKeyboardController::FillInCount(letters), count) << letters;
 }
 
 TEST_F(KeyboardTest, NewYorkLaysOutEightSlotsWithABlankAndSixteenKeys) {
@@ -261,8 +265,8 @@ TEST_F(KeyboardTest, OfTwoCopiesOfANeededLetterTheFirstStays) {
 }
 
 TEST_F(KeyboardTest, FillInLocksAQuarterOfTheSlotsWithTheRightLetters) {
-    for (auto [answer, count] : {std::pair<std::string, int>{"NEW YORK", 2}, {"ABCDEFGHIJ", 2},
-                                 {"ABCDEFG HIJKLMN", 4}, {"OK", 1}}) {
+    for (auto [answer, count] :
+         {std::pair<std::string, int>{"NEW YORK", 2}, {"ABCDEFGHIJ", 2}, {"ABCDEFG HIJKLMN", 4}, {"OK", 1}}) {
         SCOPED_TRACE(answer);
         Show(Add(answer));
         OpenHintPopup();
@@ -289,7 +293,7 @@ TEST_F(KeyboardTest, FillInCorrectsAWrongLetterFirstAndReturnsItToTheKeyboard) {
     Keys().OnClickHintFillIn();
     EXPECT_EQ(Slot(0).GetText(), "N");
     EXPECT_FALSE(Slot(0).IsInteractable());
-    EXPECT_TRUE(Key(0).IsInteractable());  // the Z is back
+    EXPECT_TRUE(Key(0).IsInteractable());   // the Z is back
     EXPECT_FALSE(Key(1).IsInteractable());  // the N went into the slot
     EXPECT_EQ(LockedSlots(), 2);
 }

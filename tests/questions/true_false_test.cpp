@@ -1,5 +1,4 @@
 #include "../round/round_fixture.h"
-
 #include "questions/image_true_false_controller.h"
 #include "questions/text_true_false_controller.h"
 #include "questions/true_false_button.h"

@@ -1,8 +1,7 @@
-#include "round_fixture.h"
-
 #include "results/fixed_round_answer_result_controller.h"
 #include "results/fixed_round_level_result_controller.h"
 #include "results/fixed_round_level_summary_controller.h"
+#include "round_fixture.h"
 #include "ui/top_bar_controller.h"
 
 namespace {
@@ -22,7 +21,8 @@ protected:
         const Question& q = *Round().roundQuestions.front();
         const bool truth = q.answer.properties.Get("correctAnswer").Bool();
         Step(0.5);  // the buttons grow in
-        Tap(right == truth ? "TextTrueFalse/TrueButtonRow/TrueButton" : "TextTrueFalse/FalseButtonRow/FalseButton");
+        Tap(right == truth ? "TextTrueFalse/TrueButtonRow/TrueButton"
+                           : "TextTrueFalse/FalseButtonRow/FalseButton");
         Step(0.6);
     }
     void Next() { Tap("AnswerResult/NextButton"); }

@@ -45,7 +45,9 @@ struct LoggedEvent {
 class RecordingAnalytics : public AnalyticsService {
 public:
     explicit RecordingAnalytics(std::vector<LoggedEvent>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        done(DependencyStatus::Available);
+    }
     void SetCollectionEnabled(bool) override {}
     std::string_view LevelStartEventName() const override { return "level_start"; }
     std::string_view LevelEndEventName() const override { return "level_end"; }
@@ -82,7 +84,8 @@ public:
         return nullptr;
     }
     int Count(const std::string& what) const {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
     }
 };
 
@@ -105,7 +108,9 @@ protected:
             holder.Hide();
             holder.AddComponent<GameDataManager>();
             s.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-            s.Root().AddChild("Analytics").AddComponent<AnalyticsManager>(std::make_unique<RecordingAnalytics>(&events));
+            s.Root()
+                .AddChild("Analytics")
+                .AddComponent<AnalyticsManager>(std::make_unique<RecordingAnalytics>(&events));
         });
         registry.Register("GameScene", [](pf::Scene& s) { BuildGameScene(s); });
         registry.Register("MenuScene", [](pf::Scene& s) { s.Root().AddChild("Menu"); });
@@ -218,7 +223,8 @@ protected:
         top.id = "map";
         top.name = "Map";
         top.fixedPointsCategory = true;
-        auto level = [](std::string id, std::vector<std::string> unlockedBy, std::vector<std::string> unlocks) {
+        auto level = [](std::string id, std::vector<std::string> unlockedBy,
+                        std::vector<std::string> unlocks) {
             Category c;
             c.id = id;
             c.name = "Level " + id;

@@ -19,8 +19,8 @@ pf::Element& AddContentRoot(pf::Element& parent, const char* name) {
 }
 
 // One hint choice: a wide button with its name and, beneath, the price line (text and icon).
-pf::Button& AddHintChoice(pf::Element& root, const char* name, const char* caption, float y, pf::Text*& priceText,
-                          pf::Element*& priceIcon) {
+pf::Button& AddHintChoice(pf::Element& root, const char* name, const char* caption, float y,
+                          pf::Text*& priceText, pf::Element*& priceIcon) {
     pf::Button& button = AddButton(root, name, caption, {0, y}, kChoiceSize, kButton);
     pf::Element& e = button.GetElement();
     pf::Element& text = *e.FindChild("Text");
@@ -41,11 +41,11 @@ pf::Element& BuildUseGuessHintContent(pf::Element& parent) {
     pf::Element& root = AddContentRoot(parent, "UseGuessHint");
     AddLabel(root, "Title", "NEED A HINT?", {0, 90}, {520, 60}, kHeading, true);
     auto& c = root.AddComponent<Game_UseGuessHintController>();
-    pf::Button& remove = AddHintChoice(root, "RemoveUselessButton", "REMOVE EXTRA LETTERS", -10, c.RemoveUselessPriceText,
-                                       c.RemoveUselessPriceIcon);
+    pf::Button& remove = AddHintChoice(root, "RemoveUselessButton", "REMOVE EXTRA LETTERS", -10,
+                                       c.RemoveUselessPriceText, c.RemoveUselessPriceIcon);
     remove.OnClick.AddListener(c, [&c] { c.OnClickHintRemoveUseless(); });
-    pf::Button& fill = AddHintChoice(root, "FillInButton", "FILL IN LETTERS", -130, c.FillInPriceText,
-                                     c.FillInPriceIcon);
+    pf::Button& fill =
+        AddHintChoice(root, "FillInButton", "FILL IN LETTERS", -130, c.FillInPriceText, c.FillInPriceIcon);
     fill.OnClick.AddListener(c, [&c] { c.OnClickHintFillIn(); });
     return root;
 }

@@ -199,7 +199,8 @@ pf::Element& AddStage(pf::Element& area, const char* name) {
 }
 
 // Pools keep their spare items under a hidden holder of the stage.
-SimpleObjectPool& AddPool(pf::Element& stage, const char* name, std::function<pf::Element&(pf::Element&)> make) {
+SimpleObjectPool& AddPool(pf::Element& stage, const char* name,
+                          std::function<pf::Element&(pf::Element&)> make) {
     pf::Element* holder = stage.FindChild("Pools");
     if (!holder) {
         holder = &stage.AddChild("Pools");
@@ -214,8 +215,8 @@ SimpleObjectPool& AddPool(pf::Element& stage, const char* name, std::function<pf
 // --- multiple choice
 
 pf::Element& BuildAnswerButton(pf::Element& parent, pf::Vec2 size, float fontSize) {
-    pf::Button& button = AddButton(parent, "AnswerButton", "", {0, 0}, size, AnswerColor(ABCDController::kButtonColor),
-                                   fontSize);
+    pf::Button& button = AddButton(parent, "AnswerButton", "", {0, 0}, size,
+                                   AnswerColor(ABCDController::kButtonColor), fontSize);
     pf::Element& e = button.GetElement();
     pf::Text& caption = CaptionOf(button);
     caption.wrap = true;
@@ -256,9 +257,10 @@ T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameControlle
         column.alignment = {0.5f, 0.5f};
     }
     c.answerButtonParent = answers;
-    c.answerButtonObjectPool = &AddPool(stage, "AnswerButtonPool", [buttonSize](pf::Element& parent) -> pf::Element& {
-        return BuildAnswerButton(parent, buttonSize, kButtonText);
-    });
+    c.answerButtonObjectPool =
+        &AddPool(stage, "AnswerButtonPool", [buttonSize](pf::Element& parent) -> pf::Element& {
+            return BuildAnswerButton(parent, buttonSize, kButtonText);
+        });
 
     pf::Element& hint = AddHintButton(stage, c.HintButtonPriceText, c.HintButtonPriceIcon);
     hint.GetButton()->OnClick.AddListener(c, [&c] { c.OnClickHint(); });
@@ -290,8 +292,8 @@ void BuildImageAbcd(pf::Element& area, GameController& gc) {
 
 // --- true or false
 
-pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, const char* name, const char* caption,
-                                pf::Color color, float x, bool value) {
+pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, const char* name,
+                                const char* caption, pf::Color color, float x, bool value) {
     pf::Element& row = AddFromBottom(stage, std::string(name) + "Row", kAboveCharacter, {300, 120}, x);
     pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
     pf::Element& e = b.GetElement();
@@ -421,17 +423,18 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     grid.alignment = {0.5f, 0};  // the keys start right under the answer
     keyboard.availableButtonParent = &keys;
 
-    pf::Element& answerBox = AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
+    pf::Element& answerBox =
+        AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
     pf::Element& answerParent = answerBox.AddChild("AnswerButtons");
     answerParent.SetAnchors({0.5f, 1}, {0.5f, 1});
     answerParent.pivot = {0.5f, 1};
     answerParent.anchoredPosition = {0, 0};
     keyboard.answerButtonParent = &answerParent;
 
-    keyboard.answerButtonObjectPool =
-        &AddPool(stage, "AnswerSlotPool", [](pf::Element& parent) -> pf::Element& { return BuildAnswerSlot(parent); });
-    keyboard.availableButtonObjectPool =
-        &AddPool(stage, "LetterKeyPool", [](pf::Element& parent) -> pf::Element& { return BuildLetterKey(parent); });
+    keyboard.answerButtonObjectPool = &AddPool(
+        stage, "AnswerSlotPool", [](pf::Element& parent) -> pf::Element& { return BuildAnswerSlot(parent); });
+    keyboard.availableButtonObjectPool = &AddPool(
+        stage, "LetterKeyPool", [](pf::Element& parent) -> pf::Element& { return BuildLetterKey(parent); });
 
     pf::Text* priceText = nullptr;
     pf::Element* priceIcon = nullptr;
@@ -485,7 +488,8 @@ void BuildQuestionStages(pf::Scene& /*scene*/, pf::Element& questionArea, GameCo
     BuildImageTrueFalse(questionArea, gameController);
     BuildTextGuess(questionArea, gameController);
     BuildImageGuess(questionArea, gameController);
-    gameController.PickEarliest = &BuildPlaceholderStage<PickEarliestController>(questionArea, "PickEarliest", gameController);
+    gameController.PickEarliest =
+        &BuildPlaceholderStage<PickEarliestController>(questionArea, "PickEarliest", gameController);
     gameController.ArrangeEvents =
         &BuildPlaceholderStage<ArrangeEventsController>(questionArea, "ArrangeEvents", gameController);
 }
