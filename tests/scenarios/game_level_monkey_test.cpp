@@ -1,0 +1,100 @@
+#include <random>
+
+#include "game_level_player.h"
+#include "progress/user_data.h"
+#include "platform/fs.h"
+
+namespace {
+
+class GameMonkey : public GameLevelPlayer {
+protected:
+    // Buttons a finger could press now: shown, interactable and the top-most thing at their centre.
+    std::vector<pf::Element*> PressableButtons() {
+        runtime->UpdateLayout();
+        std::vector<pf::Element*> out;
+        auto visit = [&](pf::Element& e) {
+            if (!e.IsShownSelf()) return false;
+            if (e.GetButton() && e.GetButton()->interactable) {
+                pf::Vec2 c = e.WorldCenter();
+                bool onScreen = c.x > -360 && c.x < 360 && c.y > -640 && c.y < 640;
+                if (onScreen && pf::Runtime::PointerTarget(runtime->HitTest(c)) == &e) out.push_back(&e);
+            }
+            return true;
+        };
+        pf::Walk(Scene().Root(), visit);
+        return out;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime->Frame(pf::HeadlessBackend::kFrameSeconds);
+    }
+    void Press(pf::Vec2 p) {
+        runtime->GetInput().PointerDown(0, p);
+        Frames(1);
+        runtime->GetInput().PointerUp(0, p);
+        Frames(1);
+    }
+};
+
+// Seeded random play of the game screen: taps on buttons and anywhere, drags, back presses and waits.
+// Nothing may crash or touch freed memory (the sanitizer build runs this too), credits never go below
+// zero, lives stay within 0..3, and every save on disk reads back.
+TEST_F(GameMonkey, TwentyThousandRandomActions) {
+    StartRun("geo-first-steps");
+    std::mt19937 random(20241223);
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    auto point = [&] {
+        return pf::Vec2{std::uniform_real_distribution<float>(-350, 350)(random),
+                        std::uniform_real_distribution<float>(-630, 630)(random)};
+    };
+    int menus = 0;
+    for (int action = 0; action < 20000; ++action) {
+        int kind = std::uniform_int_distribution<int>(0, 99)(random);
+        if (kind < 55) {
+            auto buttons = PressableButtons();
+            if (!buttons.empty())
+                Press(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random)]->WorldCenter());
+            else
+                Frames(3);
+        } else if (kind < 75) {
+            Press(point());
+        } else if (kind < 83) {
+            pf::Vec2 from = point(), to = point();
+            runtime->GetInput().PointerDown(0, from);
+            Frames(1);
+            for (int s = 1; s <= 4; ++s) {
+                runtime->GetInput().PointerMove(0, from + (to - from) * (s / 4.f));
+                Frames(1);
+            }
+            runtime->GetInput().PointerUp(0, to);
+            Frames(1);
+        } else if (kind < 90) {
+            runtime->GetInput().BackKey();
+            Frames(1);
+        } else {
+            Frames(chance(20) ? 120 : std::uniform_int_distribution<int>(1, 40)(random));
+        }
+
+        ASSERT_FALSE(runtime->QuitRequested()) << "action " << action;
+        GameDataManager* data = GameDataManager::Instance;
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(data->credits, 0) << "action " << action;
+        ASSERT_GE(data->diamonds, 0) << "action " << action;
+        if (auto* round = Scene().Find<GameplayFixedRoundController>()) {
+            ASSERT_GE(round->currentRoundLives, 0) << "action " << action;
+            ASSERT_LE(round->currentRoundLives, 3) << "action " << action;
+        }
+        if (Scene().Name() == "MenuScene") ++menus;
+        if (action % 1000 == 999) {
+            std::string bytes;
+            ASSERT_TRUE(pf::fs::ReadFile(saveDir / "userData.dat", bytes));
+            UserData record;
+            nrbf::ReadError error;
+            ASSERT_TRUE(nrbf::ReadUserData(bytes, record, error)) << error.ToString();
+        }
+    }
+    // The play went through the menu and back into the level more than once.
+    EXPECT_GT(menus, 0);
+    EXPECT_GT(CountTrace("event", "\"level_start\""), 1);
+}
+
+}  // namespace
