@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     auto shoot = [&](const std::string& name) {
         frames(0.6);
         backend->Render(runtime);
-        if (!backend->SaveScreenshot(out / (name + ".png"), &error)) {
+        if (!backend->SaveScreenshot(out / ("interface-" + name + ".png"), &error)) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
             ++failures;
         }
