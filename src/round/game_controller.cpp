@@ -67,7 +67,11 @@ void GameController::StartGame() {
         gameplayController = gameplayMixedRoundController;
     else if (gameMode == GameMode::FIXED_ROUND)
         gameplayController = gameplayFixedRoundController;
-    if (gameplayController) gameplayController->StartGameplay();
+    if (!gameplayController) {
+        pf::LogWarning("GameScene has no round controller for this game mode");
+        return;
+    }
+    gameplayController->StartGameplay();
 }
 
 void GameController::ShowQuestion(const Question& question) {
