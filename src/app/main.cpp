@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
@@ -87,30 +88,52 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& a) {
     return std::nullopt;
 }
 
-// Empties the save folder, refusing folders that are plainly not a save folder.
+// Empties the save folder. The game only ever writes plain files there, so a folder that holds other folders,
+// or that is the root, the home folder or the working folder (or above them), is refused, not emptied.
 bool EmptySaveFolder(const std::filesystem::path& dir, std::string& error) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    auto abs = std::filesystem::weakly_canonical(dir, ec);
-    const char* home = std::getenv("HOME");
-    if (ec || abs == abs.root_path() || (home && abs == std::filesystem::weakly_canonical(home, ec))) {
-        error = "refusing to empty " + dir.string() + " (not a save folder)";
+    fs::path abs = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    if (ec) {
+        error = "cannot resolve " + dir.string() + ": " + ec.message();
         return false;
     }
-    if (!std::filesystem::exists(abs, ec)) return true;
-    if (!std::filesystem::is_directory(abs, ec)) {
+    auto isAncestorOf = [&](const fs::path& p) {
+        std::error_code e2;
+        fs::path c = fs::weakly_canonical(p, e2);
+        if (e2) return false;
+        auto rel = c.lexically_relative(abs);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    const char* home = std::getenv("HOME");
+    if (abs == abs.root_path() || (home && *home && isAncestorOf(home)) || isAncestorOf(fs::current_path(ec))) {
+        error = "refusing to empty " + dir.string() + " (the root, home or working folder, or above one of them)";
+        return false;
+    }
+    if (!fs::exists(fs::symlink_status(abs, ec))) return true;
+    if (!fs::is_directory(fs::symlink_status(abs, ec))) {
         error = dir.string() + " is not a folder";
         return false;
     }
-    for (auto& entry : std::filesystem::directory_iterator(abs, ec)) {
-        std::filesystem::remove_all(entry.path(), ec);  // symlinks are removed, never followed
-        if (ec) {
-            error = "cannot remove " + entry.path().string() + ": " + ec.message();
+    std::vector<fs::path> entries;
+    for (auto& entry : fs::directory_iterator(abs, ec)) {
+        if (entry.is_directory(ec) && !entry.is_symlink(ec)) {
+            error = "refusing to empty " + dir.string() + ": it holds the folder " + entry.path().filename().string() +
+                    ", and the game never writes folders there";
             return false;
         }
+        entries.push_back(entry.path());
     }
     if (ec) {
         error = "cannot read " + dir.string() + ": " + ec.message();
         return false;
+    }
+    for (auto& p : entries) {
+        fs::remove(p, ec);  // a symlink is removed itself, never followed
+        if (ec) {
+            error = "cannot remove " + p.string() + ": " + ec.message();
+            return false;
+        }
     }
     return true;
 }
