@@ -1,9 +1,8 @@
 // Content load of the nine files into the model, next to a plain simdjson DOM parse of the same bytes.
 // Pack sizes: the shipped pack (or a synthetic one of similar shape when data/ holds none) and 100 times it.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
-
 #include <malloc.h>
+#include <simdjson.h>
 
 #include <filesystem>
 #include <string>
@@ -53,7 +52,8 @@ std::string SyntheticCategories() {
     std::string s = "{\"categories\":[";
     for (int t = 0; t < 4; ++t) {
         if (t) s += ",";
-        s += "{\"id\":\"top-" + std::to_string(t) + "\",\"name\":\"Top\",\"difficulty\":\"Easy\",\"categories\":[";
+        s += "{\"id\":\"top-" + std::to_string(t) +
+             "\",\"name\":\"Top\",\"difficulty\":\"Easy\",\"categories\":[";
         for (int l = 0; l < 10; ++l) {
             if (l) s += ",";
             std::string id = std::to_string(t * 10 + l);
@@ -138,8 +138,8 @@ void BM_ContentLoad(benchmark::State& state) {
         if (!ParseCategories(pack.categories, kCategoriesFile, categories, error))
             state.SkipWithError(error.ToString().c_str());
         for (std::size_t i = 0; i < kQuestionFiles.size(); ++i) {
-            if (!ParseQuestions(pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
-                                error))
+            if (!ParseQuestions(pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name,
+                                questions, error))
                 state.SkipWithError(error.ToString().c_str());
         }
         benchmark::DoNotOptimize(questions.data());
@@ -148,7 +148,8 @@ void BM_ContentLoad(benchmark::State& state) {
         state.PauseTiming();
         questions = {};
         categories = {};
-        malloc_trim(0);  // the game loads into a fresh heap once; hand the freed model back before the next round
+        malloc_trim(
+            0);  // the game loads into a fresh heap once; hand the freed model back before the next round
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));

@@ -20,7 +20,8 @@ ProgressStore& BigStore() {
         }
         for (int i = 0; i < 100; ++i) {
             auto& asked = s.categoryQuestionsAsked["mixed-" + std::to_string(i)];
-            for (int k = 0; k < 20; ++k) asked.push_back("6f1c2a4e-9b7d-4c1e-8a55-" + std::to_string(100000 + k));
+            for (int k = 0; k < 20; ++k)
+                asked.push_back("6f1c2a4e-9b7d-4c1e-8a55-" + std::to_string(100000 + k));
         }
         s.categoriesUnlocked = {"category-17", "category-4242"};
         return s;

@@ -8,9 +8,7 @@
 #include "content/picture.h"
 #include "platform/fs.h"
 
-std::string ContentProblem::ToString() const {
-    return ContentError{file, pos, message}.ToString();
-}
+std::string ContentProblem::ToString() const { return ContentError{file, pos, message}.ToString(); }
 
 namespace {
 
@@ -46,8 +44,8 @@ struct Checker {
         if (flat.size() != sources.categories.size()) return;  // cannot happen: both come from one walk
         if (content.categories.size() == 1 && content.categories[0].id != "general")
             Report(sources.categories[0], "id",
-                   "the only top-level category must have the id \"general\", not \"" + content.categories[0].id +
-                       "\"");
+                   "the only top-level category must have the id \"general\", not \"" +
+                       content.categories[0].id + "\"");
         for (std::size_t i = 0; i < flat.size(); ++i) {
             const Category& c = *flat[i];
             const RecordSource& src = sources.categories[i];
@@ -55,13 +53,15 @@ struct Checker {
             auto [it, fresh] = indexOf.emplace(c.id, i);
             if (!fresh && !c.id.empty()) {
                 const auto& first = sources.categories[it->second].pos;
-                Report(src, "id", "duplicate category id \"" + c.id + "\" (first at line " +
-                                      std::to_string(first.line) + ")");
+                Report(src, "id",
+                       "duplicate category id \"" + c.id + "\" (first at line " + std::to_string(first.line) +
+                           ")");
             }
             if (IsFixedLevel(i)) {
                 if (!kMapDifficulties.count(c.difficulty))
-                    Report(src, "difficulty", "difficulty \"" + c.difficulty +
-                                                  "\" of a fixed level must be \"Easy\", \"Medium\" or \"Hard\"");
+                    Report(src, "difficulty",
+                           "difficulty \"" + c.difficulty +
+                               "\" of a fixed level must be \"Easy\", \"Medium\" or \"Hard\"");
             } else if (!kDifficulties.count(c.difficulty)) {
                 Report(src, "difficulty", "unknown difficulty \"" + c.difficulty + "\"");
             }
@@ -81,8 +81,8 @@ struct Checker {
     void CheckLinks(std::size_t i) {
         const Category& c = *flat[i];
         const RecordSource& src = sources.categories[i];
-        static const char* kJoint[2] = {"left", "top"};    // unlockedBy[0], unlockedBy[1]
-        static const char* kOpens[2] = {"top", "left"};    // unlocks[0], unlocks[1]
+        static const char* kJoint[2] = {"left", "top"};  // unlockedBy[0], unlockedBy[1]
+        static const char* kOpens[2] = {"top", "left"};  // unlocks[0], unlocks[1]
         for (std::size_t k = 0; k < c.unlocks.size(); ++k) {
             const std::string& id = c.unlocks[k];
             if (id.empty()) continue;
@@ -95,9 +95,10 @@ struct Checker {
             // unlocks[0] opens the target's top joint (its unlockedBy[1]); unlocks[1] its left joint ([0]).
             std::size_t joint = k == 0 ? 1 : 0;
             if (target->unlockedBy.size() <= joint || target->unlockedBy[joint] != c.id)
-                Report(src, "unlocks", "unlocks entry " + std::to_string(k) + " (\"" + kOpens[k] + "\") opens \"" +
-                                           id + "\", whose unlockedBy entry " + std::to_string(joint) + " (" +
-                                           kJoint[joint] + " joint) does not name \"" + c.id + "\"");
+                Report(src, "unlocks",
+                       "unlocks entry " + std::to_string(k) + " (\"" + kOpens[k] + "\") opens \"" + id +
+                           "\", whose unlockedBy entry " + std::to_string(joint) + " (" + kJoint[joint] +
+                           " joint) does not name \"" + c.id + "\"");
         }
         for (std::size_t k = 0; k < c.unlockedBy.size(); ++k) {
             const std::string& id = c.unlockedBy[k];
@@ -110,9 +111,10 @@ struct Checker {
             if (k >= 2) continue;
             std::size_t entry = k == 0 ? 1 : 0;
             if (source->unlocks.size() <= entry || source->unlocks[entry] != c.id)
-                Report(src, "unlockedBy", "unlockedBy entry " + std::to_string(k) + " (" + kJoint[k] +
-                                              " joint) names \"" + id + "\", whose unlocks entry " +
-                                              std::to_string(entry) + " does not name \"" + c.id + "\"");
+                Report(src, "unlockedBy",
+                       "unlockedBy entry " + std::to_string(k) + " (" + kJoint[k] + " joint) names \"" + id +
+                           "\", whose unlocks entry " + std::to_string(entry) + " does not name \"" + c.id +
+                           "\"");
         }
     }
 
@@ -128,9 +130,10 @@ struct Checker {
             if (q.uuid.empty()) {
                 Report(src, "uuid", "question without a uuid");
             } else if (auto [it, fresh] = uuids.emplace(q.uuid, i); !fresh) {
-                Report(src, "uuid", "duplicate question uuid \"" + q.uuid + "\" (first in " +
-                                        std::string(sources.questions[it->second].file) + " line " +
-                                        std::to_string(sources.questions[it->second].pos.line) + ")");
+                Report(src, "uuid",
+                       "duplicate question uuid \"" + q.uuid + "\" (first in " +
+                           std::string(sources.questions[it->second].file) + " line " +
+                           std::to_string(sources.questions[it->second].pos.line) + ")");
             }
             auto level = indexOf.find(q.category);
             if (level == indexOf.end()) {
@@ -145,9 +148,10 @@ struct Checker {
                 if (reports && hasText) {
                     ++perFixedLevel[q.category];
                 } else {
-                    Report(src, "answerType", "question of kind \"" + q.answerType +
-                                                  "\" without a question text cannot be asked in fixed level \"" +
-                                                  q.category + "\"");
+                    Report(src, "answerType",
+                           "question of kind \"" + q.answerType +
+                               "\" without a question text cannot be asked in fixed level \"" + q.category +
+                               "\"");
                 }
             }
         }
@@ -159,8 +163,10 @@ struct Checker {
     }
 
     void CheckKind(const Question& q, const RecordSource& src) {
-        static const std::set<std::string> kinds = {"text_abcd", "tf", "guess", "pick_earliest", "arrange_events"};
-        if (!kinds.count(q.answerType)) Report(src, "answerType", "unknown answerType \"" + q.answerType + "\"");
+        static const std::set<std::string> kinds = {"text_abcd", "tf", "guess", "pick_earliest",
+                                                    "arrange_events"};
+        if (!kinds.count(q.answerType))
+            Report(src, "answerType", "unknown answerType \"" + q.answerType + "\"");
         if (q.type != "text" && q.type != "image") Report(src, "type", "type must be \"text\" or \"image\"");
         const auto& a = q.answer.properties;
         if (q.answerType == "text_abcd") {
@@ -180,8 +186,9 @@ struct Checker {
 
     void CheckPicture(const std::string& path, const RecordSource& src) {
         if (!pf::fs::IsSafeRelativePath(path)) {
-            Report(src, "image", path.empty() ? "image question without a picture"
-                                              : "picture path \"" + path + "\" leaves the data folder");
+            Report(src, "image",
+                   path.empty() ? "image question without a picture"
+                                : "picture path \"" + path + "\" leaves the data folder");
             return;
         }
         std::string bytes;

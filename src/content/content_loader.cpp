@@ -1,7 +1,6 @@
 #include "content/content_loader.h"
 
 #include <simdjson.h>
-
 #include <string.h>
 
 #include <algorithm>
@@ -99,7 +98,8 @@ std::string Describe(simdjson::error_code code, std::string_view key, std::strin
     if (code == simdjson::INCORRECT_TYPE || code == simdjson::NUMBER_OUT_OF_RANGE) {
         std::string msg;
         if (!key.empty()) msg = "\"" + std::string(key) + "\": ";
-        msg += code == simdjson::NUMBER_OUT_OF_RANGE ? "number out of range" : "expected " + std::string(expected);
+        msg += code == simdjson::NUMBER_OUT_OF_RANGE ? "number out of range"
+                                                     : "expected " + std::string(expected);
         return msg;
     }
     std::string msg = "malformed JSON: ";

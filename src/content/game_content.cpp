@@ -90,7 +90,8 @@ std::unique_ptr<Picture> GameContent::LoadJPG(std::string_view filename) {
     return LoadJPG(pf::fs::DataFolder(), filename);
 }
 
-std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folder, std::string_view filename) {
+std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folder,
+                                              std::string_view filename) {
     // The name comes from a content file: never let it reach outside the data folder.
     if (!pf::fs::IsSafeRelativePath(filename)) return nullptr;
     std::string bytes;

@@ -26,9 +26,9 @@ public:
                                  GameMode, PairList>;
 
     Value() = default;
-    Value(std::nullopt_t) {}                          // NOLINT
-    Value(std::nullptr_t) {}                          // NOLINT
-    Value(std::string text) : v_(std::move(text)) {}  // NOLINT
+    Value(std::nullopt_t) {}                                 // NOLINT
+    Value(std::nullptr_t) {}                                 // NOLINT
+    Value(std::string text) : v_(std::move(text)) {}         // NOLINT
     Value(std::string_view text) : v_(std::string(text)) {}  // NOLINT
     Value(const char* text) : v_(std::string(text)) {}       // NOLINT
     Value(int32_t n) : v_(n) {}                              // NOLINT
@@ -37,7 +37,7 @@ public:
     Value(const Category* category) {                        // NOLINT
         if (category) v_ = category;
     }
-    Value(GameMode mode) : v_(mode) {}             // NOLINT
+    Value(GameMode mode) : v_(mode) {}               // NOLINT
     Value(PairList pairs) : v_(std::move(pairs)) {}  // NOLINT
 
     bool IsNone() const { return v_.index() == 0; }

@@ -154,11 +154,13 @@ IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view byt
     int err = errno;
     ::close(dfd);
     // The new file is in place; a folder that cannot be synced only weakens durability.
-    if (rc != 0 && err != EINVAL && err != EROFS) return IoResult::Fail(SysError("cannot sync folder", folder, err));
+    if (rc != 0 && err != EINVAL && err != EROFS)
+        return IoResult::Fail(SysError("cannot sync folder", folder, err));
     return IoResult::Ok();
 }
 
-IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
+IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
+                   std::filesystem::path* movedTo) {
     std::filesystem::path target = path;
     target += std::string(suffix);
     std::error_code ec;
@@ -167,7 +169,8 @@ IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix, s
         target += std::string(suffix) + "-" + std::to_string(i);
     }
     if (std::filesystem::exists(target, ec)) return IoResult::Fail("no free name beside " + path.string());
-    if (::rename(path.c_str(), target.c_str()) != 0) return IoResult::Fail(SysError("cannot move", path, errno));
+    if (::rename(path.c_str(), target.c_str()) != 0)
+        return IoResult::Fail(SysError("cannot move", path, errno));
     if (movedTo) *movedTo = target;
     return IoResult::Ok();
 }

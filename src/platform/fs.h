@@ -36,7 +36,8 @@ IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view byt
 
 // Renames `path` to a free name `path` + suffix (adding a counter if that name is taken); returns the new
 // path in `movedTo`.
-IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo);
+IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
+                   std::filesystem::path* movedTo);
 
 // True when `relative` is a plain relative path: not absolute, no root name, no ".." component. Paths
 // that come from content files must pass this before they are joined to a folder.

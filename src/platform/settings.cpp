@@ -73,13 +73,20 @@ bool LoadSettings(const std::filesystem::path& file, Settings& out, std::string*
             return fail(code, at);
         }
         std::string* slot = nullptr;
-        if (key == "packageId") slot = &s.packageId;
-        else if (key == "publisherStoreName") slot = &s.publisherStoreName;
-        else if (key == "contactAddress") slot = &s.contactAddress;
-        else if (key == "gameTitle") slot = &s.gameTitle;
-        else if (key == "adUnitId") slot = &s.adUnitId;
-        else if (key == "adProvider") slot = &s.adProvider;
-        else if (key == "testDeviceId") slot = &s.testDeviceId;
+        if (key == "packageId")
+            slot = &s.packageId;
+        else if (key == "publisherStoreName")
+            slot = &s.publisherStoreName;
+        else if (key == "contactAddress")
+            slot = &s.contactAddress;
+        else if (key == "gameTitle")
+            slot = &s.gameTitle;
+        else if (key == "adUnitId")
+            slot = &s.adUnitId;
+        else if (key == "adProvider")
+            slot = &s.adProvider;
+        else if (key == "testDeviceId")
+            slot = &s.testDeviceId;
         if (!slot) continue;  // unknown keys are ignored
         const char* at = nullptr;
         if (field.value().current_location().get(at)) at = nullptr;

@@ -10,7 +10,8 @@
 GameDataManager* GameDataManager::Instance = nullptr;
 
 GameDataManager::GameDataManager() {
-    // The top bar is looked up at each refresh: this object outlives every screen and keeps no pointer into one.
+    // The top bar is looked up at each refresh: this object outlives every screen and keeps no pointer into
+    // one.
     onUpdateTopBar = [this] {
         if (IsDestroyed()) return;
         for (ProgressDisplay* display : GetScene().FindAll<ProgressDisplay>()) display->UpdateValues();

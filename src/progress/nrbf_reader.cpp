@@ -1,9 +1,9 @@
 // Reader of the [MS-NRBF] stream that holds the UserData record. It first reads every record into a table
 // of objects by id (so references may point forwards or backwards), then walks from the root and checks the
 // runtime type of everything it takes, so a file that only looks right never reaches the progress fields.
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -94,8 +94,8 @@ struct ClassMeta {
 
 struct Obj {
     enum Kind : uint8_t { Class, String, Array } kind = Class;
-    int32_t metaId = 0;  // Class
-    std::string str;     // String
+    int32_t metaId = 0;       // Class
+    std::string str;          // String
     std::vector<Val> values;  // Class members in stored order, or Array elements
     std::size_t offset = 0;
 };
@@ -280,7 +280,8 @@ private:
     bool ClassInfo(int32_t& id, ClassMeta& meta) {
         int32_t count;
         if (!I32(id) || !Lps(meta.name) || !Count(count, "member count")) return false;
-        if (static_cast<std::size_t>(count) > b_.size() - pos_) return Fail(pos_, "member count out of range");
+        if (static_cast<std::size_t>(count) > b_.size() - pos_)
+            return Fail(pos_, "member count out of range");
         meta.members.resize(static_cast<std::size_t>(count));
         for (auto& m : meta.members)
             if (!Lps(m)) return false;
@@ -391,7 +392,8 @@ private:
                 int32_t lib;
                 if (!Lps(t.className) || !I32(lib)) return false;
             }
-            if (!ArrayElements(t.binaryType, t.prim, static_cast<std::size_t>(total), depth, obj)) return false;
+            if (!ArrayElements(t.binaryType, t.prim, static_cast<std::size_t>(total), depth, obj))
+                return false;
         } else if (tag == kArraySinglePrimitive) {
             uint8_t prim;
             if (!I32(id) || !Count(length, "array length") || !U8(prim)) return false;
@@ -671,7 +673,8 @@ private:
                 const Obj* kv = Deref(e, "a key/value pair");
                 if (!kv) return false;
                 if (kv->kind != Obj::Class ||
-                    TypeShape(metas_.at(kv->metaId).name).rfind("System.Collections.Generic.KeyValuePair`2", 0) != 0)
+                    TypeShape(metas_.at(kv->metaId).name)
+                            .rfind("System.Collections.Generic.KeyValuePair`2", 0) != 0)
                     return Fail(kv->offset, "expected a key/value pair");
                 const Val* key = Member(*kv, "key");
                 const Val* value = Member(*kv, "value");
@@ -736,7 +739,8 @@ private:
         const ClassMeta& meta = metas_.at(root.metaId);
         std::string_view name = meta.name;
         if (auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
-        if (name != "UserData") return Fail(root.offset, "the root is a " + meta.name + ", not a UserData record");
+        if (name != "UserData")
+            return Fail(root.offset, "the root is a " + meta.name + ", not a UserData record");
         UserData r;
         auto listValue = [&](const Val& v, std::optional<UserData::TextList>& l) { return List(v, l); };
         for (std::size_t i = 0; i < meta.members.size(); ++i) {
@@ -744,8 +748,9 @@ private:
             const Val& v = root.values[i];
             bool ok = true;
             if (member == "categoryPoints") {
-                ok = Dictionary<int32_t>(v, kPointsShape, "a Dictionary<string,int>", r.categoryPoints,
-                                         [&](const Val& x, int32_t& n) { return Int32Of(x, n, "a point value"); });
+                ok = Dictionary<int32_t>(
+                    v, kPointsShape, "a Dictionary<string,int>", r.categoryPoints,
+                    [&](const Val& x, int32_t& n) { return Int32Of(x, n, "a point value"); });
             } else if (member == "categoryRewards") {
                 ok = Dictionary<std::optional<UserData::TextList>>(
                     v, kListsShape, "a Dictionary<string,List<string>>", r.categoryRewards, listValue);

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::string_view kM = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
-std::string Qualified(std::string_view type) { return "[" + std::string(type) + ", " + std::string(kM) + "]"; }
+std::string Qualified(std::string_view type) {
+    return "[" + std::string(type) + ", " + std::string(kM) + "]";
+}
 
 const std::string kStringT = "System.String";
 const std::string kListName = "System.Collections.Generic.List`1[" + Qualified(kStringT) + "]";
@@ -25,8 +27,8 @@ const std::string kPointsName =
     "System.Collections.Generic.Dictionary`2[" + Qualified(kStringT) + "," + Qualified("System.Int32") + "]";
 const std::string kListsName =
     "System.Collections.Generic.Dictionary`2[" + Qualified(kStringT) + "," + Qualified(kListName) + "]";
-const std::string kPointsPairName =
-    "System.Collections.Generic.KeyValuePair`2[" + Qualified(kStringT) + "," + Qualified("System.Int32") + "]";
+const std::string kPointsPairName = "System.Collections.Generic.KeyValuePair`2[" + Qualified(kStringT) + "," +
+                                    Qualified("System.Int32") + "]";
 const std::string kListsPairName =
     "System.Collections.Generic.KeyValuePair`2[" + Qualified(kStringT) + "," + Qualified(kListName) + "]";
 const std::string kComparerName =
@@ -37,12 +39,12 @@ const std::string kNullableBool = "System.Nullable`1[" + Qualified("System.Boole
 // Bucket count of a Dictionary filled by Add: 3, then the next prime at least twice the size, as it grows.
 int32_t HashSizeFor(std::size_t count) {
     static const int32_t primes[] = {
-        3,       7,       11,      17,      23,      29,      37,      47,      59,      71,      89,
-        107,     131,     163,     197,     239,     293,     353,     431,     521,     631,     761,
-        919,     1103,    1327,    1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,
-        7013,    8419,    10103,   12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,
-        52361,   62851,   75431,   90523,   108631,  130363,  156437,  187751,  225307,  270371,  324449,
-        389357,  467237,  560689,  672827,  807403,  968897,  1162687, 1395263, 1674319, 2009191, 2411033,
+        3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+        107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+        919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+        7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+        52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+        389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
         2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     auto getPrime = [&](int64_t min) -> int64_t {
         for (int32_t p : primes)
@@ -114,8 +116,9 @@ public:
         I32(1);
         Lps("UserData");
         I32(8);
-        for (const char* m : {"categoryPoints", "categoryRewards", "categoriesUnlocked", "categoryQuestionsAsked",
-                              "credits", "diamonds", "showRatePopupCounter", "firstOpen"})
+        for (const char* m :
+             {"categoryPoints", "categoryRewards", "categoriesUnlocked", "categoryQuestionsAsked", "credits",
+              "diamonds", "showRatePopupCounter", "firstOpen"})
             Lps(m);
         for (int i = 0; i < 8; ++i) U8(3);  // every member is a class of mscorlib
         Lps(kPointsName);
@@ -128,10 +131,22 @@ public:
         Lps(r.firstOpen ? "System.Boolean" : kNullableBool);
         I32(lib);
 
-        if (r.categoryPoints) Ref(r.categoryPoints, Kind::Points); else U8(10);
-        if (r.categoryRewards) Ref(r.categoryRewards, Kind::Lists); else U8(10);
-        if (r.categoriesUnlocked) Ref(r.categoriesUnlocked, Kind::List); else U8(10);
-        if (r.categoryQuestionsAsked) Ref(r.categoryQuestionsAsked, Kind::Lists); else U8(10);
+        if (r.categoryPoints)
+            Ref(r.categoryPoints, Kind::Points);
+        else
+            U8(10);
+        if (r.categoryRewards)
+            Ref(r.categoryRewards, Kind::Lists);
+        else
+            U8(10);
+        if (r.categoriesUnlocked)
+            Ref(r.categoriesUnlocked, Kind::List);
+        else
+            U8(10);
+        if (r.categoryQuestionsAsked)
+            Ref(r.categoryQuestionsAsked, Kind::Lists);
+        else
+            U8(10);
         for (const auto* n : {&r.credits, &r.diamonds, &r.showRatePopupCounter}) {
             if (*n) {
                 U8(8);
@@ -283,7 +298,10 @@ private:
                 Lps("value");
                 U8(1);
                 U8(lists ? 3 : 0);
-                if (lists) Lps(kListName); else U8(8);
+                if (lists)
+                    Lps(kListName);
+                else
+                    U8(8);
             }
             U8(6);
             I32(NextId());
@@ -291,7 +309,10 @@ private:
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
                 I32(value);
             } else {
-                if (const L* l = ListOf(value)) Ref(l, Kind::List); else U8(10);
+                if (const L* l = ListOf(value))
+                    Ref(l, Kind::List);
+                else
+                    U8(10);
             }
         }
     }
@@ -313,7 +334,10 @@ private:
             U8(8);
         }
         // Every empty list shares one empty items array.
-        if (list.empty()) Ref(&kM, Kind::EmptyItems); else Ref(static_cast<const char*>(p.key) + 1, Kind::Items);
+        if (list.empty())
+            Ref(&kM, Kind::EmptyItems);
+        else
+            Ref(static_cast<const char*>(p.key) + 1, Kind::Items);
         I32(static_cast<int32_t>(list.size()));
         I32(static_cast<int32_t>(list.size()));  // _version: one step per Add
     }
@@ -365,12 +389,10 @@ private:
                 break;
             }
             case Kind::PointsPairs:
-                WritePairs(p.id, *reinterpret_cast<const P*>(
-                                     static_cast<const char*>(p.key) - 1), false);
+                WritePairs(p.id, *reinterpret_cast<const P*>(static_cast<const char*>(p.key) - 1), false);
                 break;
             case Kind::ListsPairs:
-                WritePairs(p.id, *reinterpret_cast<const D*>(
-                                     static_cast<const char*>(p.key) - 1), true);
+                WritePairs(p.id, *reinterpret_cast<const D*>(static_cast<const char*>(p.key) - 1), true);
                 break;
             case Kind::List:
                 WriteList(p);

@@ -6,7 +6,8 @@
 #include "content/game_content.h"
 #include "platform/fs.h"
 
-ProgressStore::ProgressStore(const GameContent* content) : saveFolder(pf::fs::PrivateFolder()), content_(content) {}
+ProgressStore::ProgressStore(const GameContent* content)
+    : saveFolder(pf::fs::PrivateFolder()), content_(content) {}
 
 std::filesystem::path ProgressStore::UserDataPath() const { return saveFolder / std::string(kFileName); }
 
@@ -75,8 +76,10 @@ void ProgressStore::LoadUserData() {
             std::string why = read ? err.ToString() : read.error;
             std::filesystem::path movedTo;
             auto moved = pf::fs::MoveAside(path, ".unreadable-" + TimeStamp(), &movedTo);
-            notice_ = "Your saved progress could not be read, so the game starts afresh. The old file was kept as " +
-                      (moved ? movedTo.filename().string() : path.filename().string()) + ".";
+            notice_ =
+                "Your saved progress could not be read, so the game starts afresh. The old file was kept "
+                "as " +
+                (moved ? movedTo.filename().string() : path.filename().string()) + ".";
             if (onSaved) onSaved(false, "unreadable " + path.string() + ": " + why);
             if (!moved) {
                 // It could not be moved either: leave it alone and do not save over it in this run.
@@ -112,8 +115,8 @@ UserData ProgressStore::ToUserData() const {
 }
 
 std::string ProgressStore::SerializeUserData() const {
-    return nrbf::WriteUserData(categoryPoints, categoryRewards, categoriesUnlocked, categoryQuestionsAsked, credits,
-                               diamonds, showRatePopupCounter, false);
+    return nrbf::WriteUserData(categoryPoints, categoryRewards, categoriesUnlocked, categoryQuestionsAsked,
+                               credits, diamonds, showRatePopupCounter, false);
 }
 
 bool ProgressStore::SaveUserData() {

@@ -54,7 +54,7 @@ public:
     bool IsCategoryUnlocked(const std::string& categoryId);
     bool IsCategoryForceUnlocked(const std::string& categoryId) const;
     bool IsCategoryCompleted(const std::string& categoryId);  // best score of at least 8
-    void ForceUnlockCategory(const std::string& category);   // always saves
+    void ForceUnlockCategory(const std::string& category);    // always saves
     const std::vector<std::string>& GetCategoriesUnlocked() const { return categoriesUnlocked; }
     int64_t GetProgressOverall() const;
 

@@ -87,15 +87,24 @@ public:
             const char* at = Loc(v);
             if (!seen.insert(key).second) return Fail("member \"" + key + "\" given twice", at);
             bool ok;
-            if (key == "categoryPoints") ok = Points(v, r.categoryPoints);
-            else if (key == "categoryRewards") ok = Lists(v, r.categoryRewards);
-            else if (key == "categoriesUnlocked") ok = ListOf(v, r.categoriesUnlocked);
-            else if (key == "categoryQuestionsAsked") ok = Lists(v, r.categoryQuestionsAsked);
-            else if (key == "credits") ok = Int(v, r.credits);
-            else if (key == "diamonds") ok = Int(v, r.diamonds);
-            else if (key == "showRatePopupCounter") ok = Int(v, r.showRatePopupCounter);
-            else if (key == "firstOpen") ok = Bool(v, r.firstOpen);
-            else return Fail("unknown member \"" + key + "\"", at);
+            if (key == "categoryPoints")
+                ok = Points(v, r.categoryPoints);
+            else if (key == "categoryRewards")
+                ok = Lists(v, r.categoryRewards);
+            else if (key == "categoriesUnlocked")
+                ok = ListOf(v, r.categoriesUnlocked);
+            else if (key == "categoryQuestionsAsked")
+                ok = Lists(v, r.categoryQuestionsAsked);
+            else if (key == "credits")
+                ok = Int(v, r.credits);
+            else if (key == "diamonds")
+                ok = Int(v, r.diamonds);
+            else if (key == "showRatePopupCounter")
+                ok = Int(v, r.showRatePopupCounter);
+            else if (key == "firstOpen")
+                ok = Bool(v, r.firstOpen);
+            else
+                return Fail("unknown member \"" + key + "\"", at);
             if (!ok) return false;
         }
         if (const char* rest = Loc(doc)) return Fail(simdjson::TRAILING_CONTENT, rest);

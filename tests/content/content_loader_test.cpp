@@ -30,8 +30,9 @@ TEST(ContentLoad, QuestionsComeInFileOrderAcrossTheFixedFileOrder) {
     std::vector<std::string> kinds;
     for (const auto& q : c.questions)
         if (kinds.empty() || kinds.back() != q.answerType + q.type) kinds.push_back(q.answerType + q.type);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"text_abcdtext", "tftext", "guesstext", "pick_earliesttext",
-                                               "arrange_eventstext", "guessimage", "text_abcdimage", "tfimage"}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"text_abcdtext", "tftext", "guesstext", "pick_earliesttext",
+                                        "arrange_eventstext", "guessimage", "text_abcdimage", "tfimage"}));
 }
 
 TEST(ContentLoad, EachRecordKindBecomesItsPropertiesInOrder) {
@@ -56,12 +57,14 @@ TEST(ContentLoad, EachRecordKindBecomesItsPropertiesInOrder) {
         {"it-1", {"question", "image"}, {"correctAnswer", "moreInfo"}},
     };
     for (const auto& tc : cases) {
-        auto it = std::find_if(c.questions.begin(), c.questions.end(), [&](auto& q) { return q.uuid == tc.uuid; });
+        auto it =
+            std::find_if(c.questions.begin(), c.questions.end(), [&](auto& q) { return q.uuid == tc.uuid; });
         ASSERT_NE(it, c.questions.end()) << tc.uuid;
         EXPECT_EQ(keys(it->properties), tc.question) << tc.uuid;
         EXPECT_EQ(keys(it->answer.properties), tc.answer) << tc.uuid;
     }
-    const Question& pick = *std::find_if(c.questions.begin(), c.questions.end(), [](auto& q) { return q.uuid == "p-1"; });
+    const Question& pick =
+        *std::find_if(c.questions.begin(), c.questions.end(), [](auto& q) { return q.uuid == "p-1"; });
     EXPECT_EQ(pick.id, 0) << "the pick-earliest record has no id field; its \"id\" key is ignored";
     EXPECT_EQ(pick.answer.properties.Get("event1").Text(), "First printed book");
     EXPECT_TRUE(pick.answer.properties.Get("correctAnswer").IsInt());
@@ -113,7 +116,8 @@ TEST(ContentLoad, CategorySearches) {
     tree[0].categories[1].id = "mid2";
     tree[0].categories[1].categories.resize(1);
     tree[0].categories[1].categories[0].id = "leaf";
-    EXPECT_EQ(GameContent::GetParentCategory(tree[0].categories[1].categories[0], tree), &tree[0].categories[1]);
+    EXPECT_EQ(GameContent::GetParentCategory(tree[0].categories[1].categories[0], tree),
+              &tree[0].categories[1]);
     EXPECT_EQ(GameContent::GetParentCategory(tree[0].categories[0], tree), &tree[0]);
 }
 
@@ -159,7 +163,8 @@ TEST(ContentLoad, ErrorsNameFileLineAndColumn) {
         std::vector<Question> qs;
         ContentError err;
         std::string json = Padded(tc.json);
-        EXPECT_FALSE(ParseQuestions(json, QuestionFileKind::TextABCD, "textAbcdQuestions.json", qs, err)) << tc.json;
+        EXPECT_FALSE(ParseQuestions(json, QuestionFileKind::TextABCD, "textAbcdQuestions.json", qs, err))
+            << tc.json;
         EXPECT_EQ(err.file, "textAbcdQuestions.json");
         EXPECT_EQ(err.pos.line, tc.line) << tc.json << " -> " << err.ToString();
         EXPECT_EQ(err.pos.column, tc.column) << tc.json << " -> " << err.ToString();
@@ -249,7 +254,8 @@ TEST(ContentLoad, PicturesLoadOnlyFromInsideTheDataFolder) {
     EXPECT_EQ(picture->width, 4);
     EXPECT_EQ(picture->height, 3);
     EXPECT_EQ(picture->rgba.size(), 4u * 3 * 4);
-    EXPECT_NE(GameContent::LoadJPG(pack, "pictures/owl.jpg").get(), picture.get()) << "a new picture every call";
+    EXPECT_NE(GameContent::LoadJPG(pack, "pictures/owl.jpg").get(), picture.get())
+        << "a new picture every call";
     for (const char* bad : {"../pack/pictures/owl.jpg", "pictures/../pictures/owl.jpg", "/etc/hostname",
                             "pictures\\..\\..\\x.jpg", "", "pictures/missing.jpg", "categories.json"})
         EXPECT_EQ(GameContent::LoadJPG(pack, bad), nullptr) << bad;

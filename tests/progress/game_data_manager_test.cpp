@@ -1,8 +1,9 @@
+#include "progress/game_data_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "../platform/platform_fixture.h"
 #include "platform/fs.h"
-#include "progress/game_data_manager.h"
 #include "progress/progress_display.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST_F(GameDataManagerTest, FirstCopyStartsUpOnItsFirstFrameAndLaterCopiesRemove
 
     auto& copyElement = Root().AddChild("GameDataManager");
     copyElement.AddComponent<GameDataManager>();
+    EXPECT_TRUE(copyElement.IsDestroyed()) << "removed at once, before any frame";
     Frames(1);
-    EXPECT_TRUE(copyElement.IsDestroyed());
     EXPECT_EQ(GameDataManager::Instance, &first);
 
     int before = display.updates;
@@ -66,7 +67,8 @@ TEST_F(GameDataManagerTest, FirstCopyStartsUpOnItsFirstFrameAndLaterCopiesRemove
 TEST(PlatformFiles, SafeRelativePaths) {
     for (const char* ok : {"pictures/owl.jpg", "a.jpg", "deep/er/x.jpg", "./x.jpg", "dots..in..name.jpg"})
         EXPECT_TRUE(pf::fs::IsSafeRelativePath(ok)) << ok;
-    for (const char* bad : {"", "/abs.jpg", "..", "../x.jpg", "a/../../x.jpg", "a/..", "a\\..\\x", "C:x.jpg", "\\x"})
+    for (const char* bad :
+         {"", "/abs.jpg", "..", "../x.jpg", "a/../../x.jpg", "a/..", "a\\..\\x", "C:x.jpg", "\\x"})
         EXPECT_FALSE(pf::fs::IsSafeRelativePath(bad)) << bad;
 }
 

@@ -41,13 +41,16 @@ struct Bytes {
     Bytes& Header(int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
     Bytes& Library(int32_t id, std::string_view name) { return U8(12).I32(id).Str(name); }
     // ClassWithMembersAndTypes with SystemClass members of the given class names.
-    Bytes& UserDataClass(int32_t id, const std::vector<std::pair<std::string, std::string>>& members, int32_t lib) {
+    Bytes& UserDataClass(int32_t id, const std::vector<std::pair<std::string, std::string>>& members,
+                         int32_t lib) {
         U8(5).I32(id).Str("UserData").I32(static_cast<int32_t>(members.size()));
         for (auto& m : members) Str(m.first);
         for (std::size_t i = 0; i < members.size(); ++i) U8(members[i].second.empty() ? 0 : 3);
         for (auto& m : members) {
-            if (m.second.empty()) U8(8);  // a primitive Int32 member
-            else Str(m.second);
+            if (m.second.empty())
+                U8(8);  // a primitive Int32 member
+            else
+                Str(m.second);
         }
         return I32(lib);
     }
@@ -82,9 +85,12 @@ UserData Sample() {
     UserData r;
     r.categoryPoints = UserData::Entries<int32_t>{{"geography", 0}, {"geo-1", 10}, {"Zürich", -3}};
     r.categoryRewards = UserData::Entries<std::optional<UserData::TextList>>{
-        {"geo-1", UserData::TextList{"1s-collected", "2s"}}, {"geo-2", UserData::TextList{}}, {"geo-3", std::nullopt}};
+        {"geo-1", UserData::TextList{"1s-collected", "2s"}},
+        {"geo-2", UserData::TextList{}},
+        {"geo-3", std::nullopt}};
     UserData::TextList many;
-    for (int i = 0; i < 700; ++i) many.push_back(i % 3 ? std::optional<std::string>("u" + std::to_string(i)) : std::nullopt);
+    for (int i = 0; i < 700; ++i)
+        many.push_back(i % 3 ? std::optional<std::string>("u" + std::to_string(i)) : std::nullopt);
     r.categoriesUnlocked = UserData::TextList{"geo-2", std::nullopt, ""};
     r.categoryQuestionsAsked = UserData::Entries<std::optional<UserData::TextList>>{{"tm", many}};
     r.credits = INT_MAX;
@@ -98,7 +104,8 @@ TEST(Nrbf, OurRecordsReadBackExactly) {
     for (const UserData& r : {Sample(), UserData{}}) {
         std::string bytes = nrbf::WriteUserData(r);
         EXPECT_EQ(Read(bytes), r);
-        EXPECT_EQ(bytes.substr(0, 17), std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00", 17));
+        EXPECT_EQ(bytes.substr(0, 17),
+                  std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00", 17));
         EXPECT_NE(bytes.find(std::string(nrbf::kLibraryName)), std::string::npos);
         EXPECT_EQ(bytes.back(), '\x0b');
     }
@@ -144,14 +151,18 @@ TEST(Nrbf, ReadsTheRuntimesOwnFiles) {
     EXPECT_EQ(nulls.diamonds, 7);
     ASSERT_TRUE(nulls.categoryRewards);
     EXPECT_FALSE((*nulls.categoryRewards)[0].second);
-    EXPECT_EQ(UserDataToJson(nulls).find("\"a\": null, \"b\": [null, \"x\\u000a\\\"y\\\"\"]") != std::string::npos, true)
+    EXPECT_EQ(
+        UserDataToJson(nulls).find("\"a\": null, \"b\": [null, \"x\\u000a\\\"y\\\"\"]") != std::string::npos,
+        true)
         << UserDataToJson(nulls);
 }
 
 TEST(Nrbf, AcceptsOlderNewerAndReorderedRecords) {
     // An earlier version with two members, under another library name.
     Bytes old;
-    old.Header().Library(2, "SomeOtherGame, Version=0.1").UserDataClass(1, {{"credits", kInt}, {"diamonds", kInt}}, 2);
+    old.Header()
+        .Library(2, "SomeOtherGame, Version=0.1")
+        .UserDataClass(1, {{"credits", kInt}, {"diamonds", kInt}}, 2);
     old.Int(250).Int(3).End();
     UserData r = Read(old.b);
     EXPECT_EQ(r.credits, 250);
@@ -162,8 +173,14 @@ TEST(Nrbf, AcceptsOlderNewerAndReorderedRecords) {
     // A later version: an unknown member, members in another order, a property-style name, a primitive
     // member where we declare a nullable.
     Bytes later;
-    later.Header().Library(2, "QuizGame").UserDataClass(
-        1, {{"coins", ""}, {"<diamonds>k__BackingField", kInt}, {"credits", ""}, {"firstOpen", "System.Boolean"}}, 2);
+    later.Header()
+        .Library(2, "QuizGame")
+        .UserDataClass(1,
+                       {{"coins", ""},
+                        {"<diamonds>k__BackingField", kInt},
+                        {"credits", ""},
+                        {"firstOpen", "System.Boolean"}},
+                       2);
     later.I32(99).Int(4).I32(77).U8(8).U8(1).U8(1).End();
     r = Read(later.b);
     EXPECT_EQ(r.credits, 77);
@@ -197,7 +214,8 @@ TEST(Nrbf, RefusesWhatIsNotAUserDataRecord) {
         {good + "x", "bytes after the end"},
         {good.substr(0, good.size() - 1), "unexpected end"},
     };
-    for (const auto& tc : cases) EXPECT_NE(ReadFails(tc.bytes).find(tc.message), std::string::npos) << ReadFails(tc.bytes);
+    for (const auto& tc : cases)
+        EXPECT_NE(ReadFails(tc.bytes).find(tc.message), std::string::npos) << ReadFails(tc.bytes);
 
     Bytes tooShort;  // _size larger than its items array
     tooShort.Header().Library(2, "Q").UserDataClass(1, {{"categoriesUnlocked", kList}}, 2).Ref(3);
@@ -218,7 +236,14 @@ TEST(Nrbf, RefusesWhatIsNotAUserDataRecord) {
     EXPECT_NE(ReadFails(notUserData.b).find("not a UserData record"), std::string::npos);
 
     Bytes wrongInt;
-    wrongInt.Header().Library(2, "Q").UserDataClass(1, {{"credits", kInt}}, 2).U8(8).U8(9).I32(1).I32(0).End();
+    wrongInt.Header()
+        .Library(2, "Q")
+        .UserDataClass(1, {{"credits", kInt}}, 2)
+        .U8(8)
+        .U8(9)
+        .I32(1)
+        .I32(0)
+        .End();
     EXPECT_NE(ReadFails(wrongInt.b).find("expected an integer for credits"), std::string::npos);
 }
 

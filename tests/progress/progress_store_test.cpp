@@ -12,8 +12,9 @@ const std::filesystem::path kPack = std::filesystem::path(QUIZ_TEST_DIR) / "fixt
 class ProgressStoreTest : public ::testing::Test {
 protected:
     ProgressStoreTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quiz-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("quiz-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
     }
     ~ProgressStoreTest() override { std::filesystem::remove_all(folder); }
@@ -85,7 +86,8 @@ TEST_F(ProgressStoreTest, PointsQueriesAndTheirSaves) {
     s->SetCategoryPoints("g-1", 9);
     EXPECT_EQ(saves, 2);
     auto stored = *Stored().categoryPoints;
-    EXPECT_NE(std::find(stored.begin(), stored.end(), std::pair<std::string, int32_t>{"never-seen", 0}), stored.end())
+    EXPECT_NE(std::find(stored.begin(), stored.end(), std::pair<std::string, int32_t>{"never-seen", 0}),
+              stored.end())
         << "the 0 entry goes out with the next save, whatever triggers it";
     EXPECT_EQ(s->GetProgressOverall(), 9);
 }
@@ -178,7 +180,8 @@ TEST_F(ProgressStoreTest, FailedSaveKeepsThePreviousFileAndTheNextChangeSavesAga
     EXPECT_TRUE(s->lastSaveFailed);
     EXPECT_TRUE(std::filesystem::exists(folder / "userData.dat" / "blocker")) << "nothing replaced";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "no temporary file left";
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << "no temporary file left";
     std::filesystem::remove_all(folder / "userData.dat");
     s->SetCategoryPoints("g-1", 10);
     EXPECT_FALSE(s->lastSaveFailed);
