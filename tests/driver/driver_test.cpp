@@ -49,6 +49,7 @@ TEST_F(DriverTest, MalformedLinesExitTwoNamingTheLine) {
         {"tap StartButton extra", "tap: expected \"tap PATH\", got \"tap StartButton extra\""},
         {"wait soon", "wait: expected \"wait SECONDS\", got \"wait soon\""},
         {"wait -1", "wait: expected \"wait SECONDS\", got \"wait -1\""},
+        {"wait 1e9", "wait: 1e9 seconds is more than an hour of game time"},
         {"drag Card 10", "drag: expected \"drag PATH DX DY\", got \"drag Card 10\""},
         {"expect-text Status", "expect-text: expected \"expect-text PATH TEXT\", got \"expect-text Status\""},
         {"tap-text \"unclosed", "tap-text: expected \"tap-text TEXT [N]\", got \"tap-text \\\"unclosed\""},

@@ -348,6 +348,7 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
             std::string w = cur.Word();
             auto s = ParseNumber(w);
             if (!s || *s < 0 || !cur.AtEnd()) return usage("wait SECONDS");
+            if (*s > 3600) return fail(2, "wait: " + w + " seconds is more than an hour of game time");
             Frames(static_cast<int>(std::ceil(*s / options_.frameSeconds - 1e-6)));
         } else if (cmd == "expect-text") {
             std::string path = cur.Word();
