@@ -27,8 +27,14 @@ public:
         if (done_) return;
         GameDataManager* data = GameDataManager::Instance;
         // The data owner loads the content on its first frame.
-        if (!data || data->categories.empty()) return;
+        if (!data || !data->HasStarted()) return;
         done_ = true;
+        if (!data->IsReady()) {
+            pf::LogError("the level cannot start: " +
+                         (data->loadError ? data->loadError->ToString() : std::string("no content")));
+            GetRuntime().Quit();
+            return;
+        }
         const Category* level = data->GetCategory(PendingLevel());
         if (!level || !IsFixedLevel(*data, *level)) {
             pf::LogError("no level \"" + PendingLevel() + "\" in the content");
@@ -52,11 +58,11 @@ void BuildLevelStartScene(pf::Scene& scene) {
 }
 
 bool PrepareLevelStart(std::string_view levelId, std::string& screen, std::string& error) {
-    // Checked against the categories now, so a wrong id fails before any screen opens.
+    // Checked against the content now, so a wrong id or a broken file stops the start before any screen.
     GameContent content;
     content.dataFolder = pf::fs::DataFolder();
-    if (!content.LoadCategories()) {
-        error = content.loadError ? content.loadError->ToString() : "categories.json cannot be read";
+    if (!content.LoadContent()) {
+        error = content.loadError ? content.loadError->ToString() : "the content cannot be read";
         return false;
     }
     const Category* level = content.GetCategory(levelId);

@@ -47,7 +47,10 @@ public:
 private:
     void Refresh() {
         level_ = LevelToPlay();
-        if (LevelText) LevelText->SetText(level_ ? level_->name : std::string("Loading..."));
+        std::string text = level_ ? level_->name : std::string("Loading...");
+        const GameDataManager* data = GameDataManager::Instance;
+        if (!level_ && data && data->HasStarted() && !data->IsReady()) text = "The quiz content could not be loaded.";
+        if (LevelText) LevelText->SetText(text);
         if (PlayButton) PlayButton->interactable = level_ != nullptr;
     }
     const Category* level_ = nullptr;
