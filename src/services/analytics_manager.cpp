@@ -17,7 +17,8 @@ void AnalyticsManager::Event::SetParameter(std::string_view key, ParameterValue 
     parameters.emplace_back(std::string(key), std::move(value));
 }
 
-AnalyticsManager::Event::ParameterValue AnalyticsManager::Event::GetParameterValue(std::string_view key) const {
+AnalyticsManager::Event::ParameterValue AnalyticsManager::Event::GetParameterValue(
+    std::string_view key) const {
     for (const auto& [name, v] : parameters)
         if (name == key) return v;
     return int32_t{0};
@@ -35,7 +36,8 @@ bool AnalyticsManager::Event::HasParameter(std::string_view key) const {
     return false;
 }
 
-AnalyticsManager::AnalyticsManager(std::unique_ptr<AnalyticsService> service) : service_(std::move(service)) {}
+AnalyticsManager::AnalyticsManager(std::unique_ptr<AnalyticsService> service)
+    : service_(std::move(service)) {}
 
 AnalyticsManager::~AnalyticsManager() { pf::ReleaseInstance(Instance, this); }
 
@@ -45,9 +47,8 @@ void AnalyticsManager::Awake() {
         service_ = std::make_unique<LocalAnalyticsService>(pf::fs::PrivateFolder(), &GetRuntime().GetTrace());
     // Whatever the check reports, collection goes on; the service is thread-safe for this call.
     AnalyticsService* service = service_.get();
-    service_->CheckDependencies([service](AnalyticsService::DependencyStatus) {
-        service->SetCollectionEnabled(true);
-    });
+    service_->CheckDependencies(
+        [service](AnalyticsService::DependencyStatus) { service->SetCollectionEnabled(true); });
 }
 
 void AnalyticsManager::LogEvent(Event& e) {
@@ -55,15 +56,36 @@ void AnalyticsManager::LogEvent(Event& e) {
     std::string_view name;
     const char* status = nullptr;
     switch (e.eventType) {
-        case EventType::LEVEL_START: name = service_->LevelStartEventName(); break;
-        case EventType::LEVEL_FAILED: name = service_->LevelEndEventName(); status = "FAILED"; break;
-        case EventType::LEVEL_COMPLETED: name = service_->LevelEndEventName(); status = "COMPLETED"; break;
-        case EventType::LEVEL_QUIT: name = service_->LevelEndEventName(); status = "QUIT"; break;
-        case EventType::LEVEL_SUMMARY: name = "level_summary"; break;
-        case EventType::RATE_POPUP: name = "rate_popup"; break;
-        case EventType::FORCE_UNLOCK: name = "force_unlock"; break;
-        case EventType::OPEN_SHOP: name = "open_shop"; break;
-        case EventType::SEND_FEEDBACK: name = "send_feedback"; break;
+        case EventType::LEVEL_START:
+            name = service_->LevelStartEventName();
+            break;
+        case EventType::LEVEL_FAILED:
+            name = service_->LevelEndEventName();
+            status = "FAILED";
+            break;
+        case EventType::LEVEL_COMPLETED:
+            name = service_->LevelEndEventName();
+            status = "COMPLETED";
+            break;
+        case EventType::LEVEL_QUIT:
+            name = service_->LevelEndEventName();
+            status = "QUIT";
+            break;
+        case EventType::LEVEL_SUMMARY:
+            name = "level_summary";
+            break;
+        case EventType::RATE_POPUP:
+            name = "rate_popup";
+            break;
+        case EventType::FORCE_UNLOCK:
+            name = "force_unlock";
+            break;
+        case EventType::OPEN_SHOP:
+            name = "open_shop";
+            break;
+        case EventType::SEND_FEEDBACK:
+            name = "send_feedback";
+            break;
     }
     if (status) e.SetParameter("level_status", std::string(status));
 

@@ -40,7 +40,9 @@ public:
         // Adds the parameter, or replaces its value in place.
         void SetParameter(std::string_view key, ParameterValue value);
         void SetParameter(std::string_view key, const char* value) { SetParameter(key, std::string(value)); }
-        void SetParameter(std::string_view key, int value) { SetParameter(key, ParameterValue(int32_t(value))); }
+        void SetParameter(std::string_view key, int value) {
+            SetParameter(key, ParameterValue(int32_t(value)));
+        }
         // The current value; an unknown name gives 0.
         ParameterValue GetParameterValue(std::string_view key) const;
         int32_t GetIntParameter(std::string_view key) const;

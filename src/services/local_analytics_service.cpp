@@ -82,7 +82,8 @@ std::string LocalAnalyticsService::FormatLine(std::string_view name, const std::
 
 void LocalAnalyticsService::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
     if (trace_)
-        trace_->Emit("event", {{"name", std::string(name)}, {"parameters", pf::RawJson{ParametersJson(parameters)}}});
+        trace_->Emit("event",
+                     {{"name", std::string(name)}, {"parameters", pf::RawJson{ParametersJson(parameters)}}});
     std::string line = FormatLine(name, parameters, clock ? clock() : 0);
     std::lock_guard<std::mutex> lock(mutex_);
     if (enabled_)

@@ -48,19 +48,19 @@ public:
         readyAt_ = runtime_.Now() + options_.loadDelay;
         job_ = std::make_shared<LoadJob>();
         bool fails = options_.mode == LocalRewardedAdService::Mode::LoadFails;
-        worker_ = std::thread([job = job_, weak = std::weak_ptr<AdLink>(link_), queue = &runtime_.GetMainThreadQueue(),
-                               fails] {
-            // The "download": nothing to fetch for our own videos, the countdown is drawn live.
-            std::unique_lock<std::mutex> lock(job->mutex);
-            job->cv.wait(lock, [&] { return job->gateOpen || job->cancelled; });
-            if (job->cancelled) return;
-            queue->Post([weak, fails] {
-                auto link = weak.lock();
-                if (link && link->ad) static_cast<LocalRewardedAd*>(link->ad)->FinishLoad(!fails);
+        worker_ = std::thread(
+            [job = job_, weak = std::weak_ptr<AdLink>(link_), queue = &runtime_.GetMainThreadQueue(), fails] {
+                // The "download": nothing to fetch for our own videos, the countdown is drawn live.
+                std::unique_lock<std::mutex> lock(job->mutex);
+                job->cv.wait(lock, [&] { return job->gateOpen || job->cancelled; });
+                if (job->cancelled) return;
+                queue->Post([weak, fails] {
+                    auto link = weak.lock();
+                    if (link && link->ad) static_cast<LocalRewardedAd*>(link->ad)->FinishLoad(!fails);
+                });
+                job->posted = true;
+                job->cv.notify_all();
             });
-            job->posted = true;
-            job->cv.notify_all();
-        });
     }
 
     bool IsLoaded() const override { return loaded_; }
@@ -95,7 +95,8 @@ public:
             Reward reward{options_.rewardType, options_.rewardAmount};
             queue.Post([weak, reward] {
                 auto link = weak.lock();
-                if (link && link->ad && link->ad->OnUserEarnedReward) link->ad->OnUserEarnedReward(*link->ad, reward);
+                if (link && link->ad && link->ad->OnUserEarnedReward)
+                    link->ad->OnUserEarnedReward(*link->ad, reward);
             });
         }
         queue.Post([weak] {
@@ -118,7 +119,8 @@ private:
         job_.reset();
     }
 
-    void PostSimple(std::function<void(RewardedAd&, const AdEventArgs&)> RewardedAd::*which, std::string message) {
+    void PostSimple(std::function<void(RewardedAd&, const AdEventArgs&)> RewardedAd::*which,
+                    std::string message) {
         std::weak_ptr<AdLink> weak = link_;
         runtime_.GetMainThreadQueue().Post([weak, which, message] {
             auto link = weak.lock();

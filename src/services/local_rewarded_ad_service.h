@@ -22,10 +22,10 @@ public:
 
     struct Options {
         Mode mode = Mode::Works;
-        double loadDelay = 1.0;      // seconds from the request to the loaded notification
-        double videoSeconds = 3.0;   // countdown of the shown video
+        double loadDelay = 1.0;     // seconds from the request to the loaded notification
+        double videoSeconds = 3.0;  // countdown of the shown video
         std::string rewardType = "coins";
-        double rewardAmount = 10;    // what the network reports; the shop pays its own fixed amounts
+        double rewardAmount = 10;  // what the network reports; the shop pays its own fixed amounts
     };
 
     LocalRewardedAdService(pf::Runtime& runtime, Options options);

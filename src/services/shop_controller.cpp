@@ -18,7 +18,8 @@ bool ShopController::IsShown() const { return GetElement().IsShownSelf(); }
 
 void ShopController::Show() {
     UpdateCreditsAndOverlays();
-    if (AdManager::Instance && AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::NOT_LOADED)
+    if (AdManager::Instance &&
+        AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::NOT_LOADED)
         AdManager::Instance->LoadShopRewardedAd();
     GetElement().Show();
     GetElement().Play("fade-in");
@@ -45,8 +46,8 @@ void ShopController::Hide() {
 
 void ShopController::UpdateCreditsAndOverlays() {
     if (GameDataManager::Instance) GameDataManager::Instance->UpdateTopBar();
-    bool loaded = AdManager::Instance &&
-                  AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::LOADED;
+    bool loaded =
+        AdManager::Instance && AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::LOADED;
     if (AdsGroup) AdsGroup->opacity = loaded ? 1.f : kDimmedOpacity;
 }
 

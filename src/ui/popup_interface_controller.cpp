@@ -9,19 +9,32 @@ namespace {
 
 const char* PrefabName(PopupPrefab prefab) {
     switch (prefab) {
-        case PopupPrefab::NotEnoughDiamonds: return "NotEnoughDiamonds";
-        case PopupPrefab::NotEnoughCoins: return "NotEnoughCoins";
-        case PopupPrefab::JointClicked: return "JointClicked";
-        case PopupPrefab::LevelLockedPopupPrefab: return "LevelLockedPopupPrefab";
-        case PopupPrefab::LearnMore: return "LearnMore";
-        case PopupPrefab::UseGuessHint: return "UseGuessHint";
-        case PopupPrefab::SkipQuestionSure: return "SkipQuestionSure";
-        case PopupPrefab::RatePopup: return "RatePopup";
-        case PopupPrefab::RatePopupLikeYes: return "RatePopupLikeYes";
-        case PopupPrefab::RatePopupLikeNo: return "RatePopupLikeNo";
-        case PopupPrefab::LeaveFeedback: return "LeaveFeedback";
-        case PopupPrefab::ItemsReceived: return "ItemsReceived";
-        case PopupPrefab::AdNotAvailable: return "AdNotAvailable";
+        case PopupPrefab::NotEnoughDiamonds:
+            return "NotEnoughDiamonds";
+        case PopupPrefab::NotEnoughCoins:
+            return "NotEnoughCoins";
+        case PopupPrefab::JointClicked:
+            return "JointClicked";
+        case PopupPrefab::LevelLockedPopupPrefab:
+            return "LevelLockedPopupPrefab";
+        case PopupPrefab::LearnMore:
+            return "LearnMore";
+        case PopupPrefab::UseGuessHint:
+            return "UseGuessHint";
+        case PopupPrefab::SkipQuestionSure:
+            return "SkipQuestionSure";
+        case PopupPrefab::RatePopup:
+            return "RatePopup";
+        case PopupPrefab::RatePopupLikeYes:
+            return "RatePopupLikeYes";
+        case PopupPrefab::RatePopupLikeNo:
+            return "RatePopupLikeNo";
+        case PopupPrefab::LeaveFeedback:
+            return "LeaveFeedback";
+        case PopupPrefab::ItemsReceived:
+            return "ItemsReceived";
+        case PopupPrefab::AdNotAvailable:
+            return "AdNotAvailable";
     }
     return "?";
 }

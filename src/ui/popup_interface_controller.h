@@ -18,7 +18,7 @@ using PopupContentTemplate = std::function<pf::Element&(pf::Element& parent)>;
 class PopupInterfaceController : public pf::Component {
 public:
     pf::Element* UntouchableOverlay = nullptr;  // with an Image; a tap on it calls OverlayClose
-    pf::Element* PopupWindow = nullptr;         // with an Image; states "enlarge", "enlarge-horizontal", "shrink"
+    pf::Element* PopupWindow = nullptr;  // with an Image; states "enlarge", "enlarge-horizontal", "shrink"
     pf::Text* TextPopupWindowContent = nullptr;
     pf::Element* PopupWindowContentContainer = nullptr;
     pf::Button* ActionButton1 = nullptr;  // its caption is the first text label below it

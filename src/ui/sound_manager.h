@@ -24,7 +24,8 @@ public:
     static SoundManager* Instance;
 
     std::vector<SoundClip> AudioClips;
-    std::map<std::string, pf::Element*> audioPlayers;  // one player element per clip, built on the first frame
+    std::map<std::string, pf::Element*>
+        audioPlayers;  // one player element per clip, built on the first frame
     bool soundsOn = true;
     bool musicOn = true;
     std::string musicFile;  // relative to the data folder; looped

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "progress/progress_display.h"
 #include "platform/element.h"
 #include "progress/progress_display.h"
 

@@ -1,5 +1,4 @@
 #include "game_level_player.h"
-
 #include "questions/answer_keyboard_controller.h"
 #include "questions/keyboard_answer_button.h"
 #include "results/fixed_round_answer_result_controller.h"
@@ -172,7 +171,8 @@ TEST_F(LevelFlows, FreeRetryThenPaidRetriesWith25And24Credits) {
     EXPECT_EQ(&Current(), again);
     EXPECT_EQ(Stored().credits, 24);
 
-    EXPECT_NE(LastLine("open_shop").find(R"("game_state":"game","credits":24,"diamonds":0,"level":"geo-first-steps")"),
+    EXPECT_NE(LastLine("open_shop")
+                  .find(R"("game_state":"game","credits":24,"diamonds":0,"level":"geo-first-steps")"),
               std::string::npos)
         << LastLine("open_shop");
 }
@@ -279,7 +279,8 @@ TEST_F(LevelFlows, LearnMoreAndRevealAnswerFromTheResultAndTheSummary) {
     Do("wait 0.5");
     text = Popup().GetPopupWindowContent()->FindDescendant("Text")->GetText();
     EXPECT_NE(text->GetText().find(q.properties.Get("question").Text()), std::string::npos);
-    EXPECT_NE(text->GetText().find("<color='#29ad00'>" + q.GetCorrectAnswerObject().ToDisplayText()), std::string::npos);
+    EXPECT_NE(text->GetText().find("<color='#29ad00'>" + q.GetCorrectAnswerObject().ToDisplayText()),
+              std::string::npos);
     Do("back");
     Do("wait 0.5");
     EXPECT_FALSE(Popup().isOpen);
@@ -315,8 +316,10 @@ TEST_F(LevelFlows, LearnMoreAndRevealAnswerFromTheResultAndTheSummary) {
     Do("tap LevelSummary/NextButton");  // PLAY AGAIN logs the summary's event
     Do("wait 1");
     std::string summary = Line("level_summary");
-    EXPECT_NE(summary.find(R"("level":"geo-first-steps","score":0,"learn_more":1,"reveal_answer":1,"credits":120,"diamonds":0)"),
-              std::string::npos)
+    EXPECT_NE(
+        summary.find(
+            R"("level":"geo-first-steps","score":0,"learn_more":1,"reveal_answer":1,"credits":120,"diamonds":0)"),
+        std::string::npos)
         << summary;
 }
 

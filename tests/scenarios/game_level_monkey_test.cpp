@@ -1,8 +1,8 @@
 #include <random>
 
 #include "game_level_player.h"
-#include "progress/user_data.h"
 #include "platform/fs.h"
+#include "progress/user_data.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ TEST_F(GameMonkey, TwentyThousandRandomActions) {
         if (kind < 55) {
             auto buttons = PressableButtons();
             if (!buttons.empty())
-                Press(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random)]->WorldCenter());
+                Press(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random)]
+                          ->WorldCenter());
             else
                 Frames(3);
         } else if (kind < 75) {

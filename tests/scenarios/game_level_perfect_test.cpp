@@ -1,5 +1,4 @@
 #include "game_level_player.h"
-
 #include "results/level_summary_question_controller.h"
 
 namespace {
@@ -33,8 +32,8 @@ TEST_F(PerfectLevel, ThreeStarsTheirRewardsTheSummaryTheNewLevelsAndBackToTheMen
 
     // Claiming them pays 5, 10 and 15 credits, each confirmed by the items-received popup.
     int expected = 120;
-    for (auto [button, amount] : {std::pair{"OneStarClaimButton", 5}, {"TwoStarsClaimButton", 10},
-                                  {"ThreeStarsClaimButton", 15}}) {
+    for (auto [button, amount] :
+         {std::pair{"OneStarClaimButton", 5}, {"TwoStarsClaimButton", 10}, {"ThreeStarsClaimButton", 15}}) {
         Do(std::string("tap ") + button);
         expected += amount;
         EXPECT_EQ(Data().credits, expected);
@@ -93,15 +92,21 @@ TEST_F(PerfectLevel, ThreeStarsTheirRewardsTheSummaryTheNewLevelsAndBackToTheMen
     // Analytics: start, end COMPLETED, the summary's event, and the end again as QUIT, with the counters.
     std::vector<std::string> lines = AnalyticsLines();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_NE(lines[0].find(R"("name":"level_start","parameters":{"level":"geo-first-steps","credits":120,"diamonds":0})"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find(
+            R"("name":"level_start","parameters":{"level":"geo-first-steps","credits":120,"diamonds":0})"),
+        std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[1].find(R"("name":"level_end","parameters":{"level":"geo-first-steps","hints_used":0,"score":10,"try_again":0,"learn_more":0,"reveal_answer":0,"credits":120,"diamonds":0,"level_status":"COMPLETED"})"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[1].find(
+            R"("name":"level_end","parameters":{"level":"geo-first-steps","hints_used":0,"score":10,"try_again":0,"learn_more":0,"reveal_answer":0,"credits":120,"diamonds":0,"level_status":"COMPLETED"})"),
+        std::string::npos)
         << lines[1];
     EXPECT_NE(lines[2].find(R"("name":"level_summary")"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find(R"("score":10,"try_again":0,"learn_more":0,"reveal_answer":0,"credits":165,"diamonds":0,"level_status":"QUIT","quit_question":10})"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[3].find(
+            R"("score":10,"try_again":0,"learn_more":0,"reveal_answer":0,"credits":165,"diamonds":0,"level_status":"QUIT","quit_question":10})"),
+        std::string::npos)
         << lines[3];
     EXPECT_EQ(CountTrace("event", "\"level_end\""), 2);
     EXPECT_EQ(CountTrace("scene", "MenuScene"), 1);

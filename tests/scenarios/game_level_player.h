@@ -96,9 +96,11 @@ protected:
         pf::Element* found = nullptr;
         pf::Walk(Scene().Root(), [&](pf::Element& e) {
             if (found || !e.IsShownSelf()) return false;
-            if (e.Name() == "LetterKey" && e.GetButton() && e.GetButton()->interactable && e.IsShownInTree()) {
+            if (e.Name() == "LetterKey" && e.GetButton() && e.GetButton()->interactable &&
+                e.IsShownInTree()) {
                 pf::Element* label = e.FindChild("Text");
-                if (label && label->GetText() && label->GetText()->GetText() == std::string(1, letter)) found = &e;
+                if (label && label->GetText() && label->GetText()->GetText() == std::string(1, letter))
+                    found = &e;
             }
             return !found;
         });
@@ -154,7 +156,8 @@ protected:
     int CountTrace(const std::string& kind, const std::string& needle) const {
         int n = 0;
         for (const auto& line : trace)
-            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos && line.find(needle) != std::string::npos)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+                line.find(needle) != std::string::npos)
                 ++n;
         return n;
     }

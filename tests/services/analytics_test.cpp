@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../ui/interface_fixture.h"
@@ -117,16 +117,21 @@ TEST_F(LocalAnalyticsTest, WritesOneLineAnEventInOrderAndTracesIt) {
     LocalAnalyticsService service(folder, &trace);
     service.clock = [] { return int64_t{1700000000123}; };
     service.SetCollectionEnabled(true);
-    service.LogEvent("level_start", {{"level", std::string("geo \"flags\"")}, {"credits", int64_t{120}}, {"diamonds", int64_t{0}}});
+    service.LogEvent(
+        "level_start",
+        {{"level", std::string("geo \"flags\"")}, {"credits", int64_t{120}}, {"diamonds", int64_t{0}}});
     service.LogEvent("open_shop", {});
     auto lines = ReadLines(service.FilePath());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0],
-              R"({"name":"level_start","parameters":{"level":"geo \"flags\"","credits":120,"diamonds":0},"time":1700000000123})");
+    EXPECT_EQ(
+        lines[0],
+        R"({"name":"level_start","parameters":{"level":"geo \"flags\"","credits":120,"diamonds":0},"time":1700000000123})");
     EXPECT_EQ(lines[1], R"({"name":"open_shop","parameters":{},"time":1700000000123})");
     ASSERT_EQ(traceLines.size(), 2u);
-    EXPECT_NE(traceLines[0].find(R"("kind":"event","name":"level_start","parameters":{"level":"geo \"flags\"","credits":120,"diamonds":0})"),
-              std::string::npos)
+    EXPECT_NE(
+        traceLines[0].find(
+            R"("kind":"event","name":"level_start","parameters":{"level":"geo \"flags\"","credits":120,"diamonds":0})"),
+        std::string::npos)
         << traceLines[0];
 }
 

@@ -26,7 +26,9 @@ public:
         std::vector<Parameter> parameters;
     };
     explicit RecordingAnalyticsService(std::vector<Logged>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        done(DependencyStatus::Available);
+    }
     void SetCollectionEnabled(bool) override {}
     std::string_view LevelStartEventName() const override { return "level_start"; }
     std::string_view LevelEndEventName() const override { return "level_end"; }
@@ -106,8 +108,9 @@ protected:
             if (!GameDataManager::Instance) data = &s.Root().AddChild("Data").AddComponent<GameDataManager>();
             if (!SoundManager::Instance) s.Root().AddChild("SoundManager").AddComponent<SoundManager>();
             if (!AnalyticsManager::Instance)
-                s.Root().AddChild("Analytics").AddComponent<AnalyticsManager>(
-                    std::make_unique<RecordingAnalyticsService>(&events));
+                s.Root()
+                    .AddChild("Analytics")
+                    .AddComponent<AnalyticsManager>(std::make_unique<RecordingAnalyticsService>(&events));
             if (!AdManager::Instance && withAds) {
                 auto service = std::make_unique<ManualAdService>();
                 ads = service.get();

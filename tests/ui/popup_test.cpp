@@ -167,7 +167,8 @@ TEST_F(PopupTest, TransparentBlackWindowLetsTouchesThroughToTheOverlay) {
         pf::Color color;
         bool closesOnWindowTap;
     };
-    for (const Case& c : {Case{pf::Color::Clear(), true}, Case{{1, 1, 1, 0}, false}, Case{{0, 0, 0, 1}, false}}) {
+    for (const Case& c :
+         {Case{pf::Color::Clear(), true}, Case{{1, 1, 1, 0}, false}, Case{{0, 0, 0, 1}, false}}) {
         popup->SetupContent("text");
         popup->SetWindowColor(c.color);
         popup->Show();
@@ -222,9 +223,9 @@ TEST_F(PopupTest, ItemsReceivedShowsOnlyPositiveAmounts) {
 }
 
 TEST_F(PopupTest, EveryStaticKindHasATemplate) {
-    for (PopupPrefab kind : {PopupPrefab::NotEnoughDiamonds, PopupPrefab::NotEnoughCoins,
-                             PopupPrefab::LevelLockedPopupPrefab, PopupPrefab::LearnMore, PopupPrefab::ItemsReceived,
-                             PopupPrefab::AdNotAvailable}) {
+    for (PopupPrefab kind :
+         {PopupPrefab::NotEnoughDiamonds, PopupPrefab::NotEnoughCoins, PopupPrefab::LevelLockedPopupPrefab,
+          PopupPrefab::LearnMore, PopupPrefab::ItemsReceived, PopupPrefab::AdNotAvailable}) {
         popup->SetupContent("placeholder");
         popup->SetupContent(kind);
         ASSERT_NE(popup->GetPopupWindowContent(), &popup->TextPopupWindowContent->GetElement())

@@ -27,11 +27,12 @@ protected:
 TEST_F(SoundTest, EveryNamedEffectHasAPlayerAndBothSwitchesStartOn) {
     SoundManager* sound = SoundManager::Instance;
     ASSERT_NE(sound, nullptr);
-    for (const char* name : {"menu-click", "question-show", "answer-correct", "answer-wrong", "click", "click-remove",
-                             "answer-fill", "answer-unfill", "menu-locked", "level-unlocked", "popup-items-received",
-                             "star1-received", "star2-received", "star3-received"}) {
+    for (const char* name : {"menu-click", "question-show", "answer-correct", "answer-wrong", "click",
+                             "click-remove", "answer-fill", "answer-unfill", "menu-locked", "level-unlocked",
+                             "popup-items-received", "star1-received", "star2-received", "star3-received"}) {
         EXPECT_TRUE(sound->audioPlayers.count(name)) << name;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QUIZ_DATA_DIR) / "sounds" / (std::string(name) + ".ogg")))
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QUIZ_DATA_DIR) / "sounds" /
+                                            (std::string(name) + ".ogg")))
             << name;
     }
     EXPECT_TRUE(sound->IsSoundOn());

@@ -1,6 +1,7 @@
+#include "screens/ui/top_bar.h"
+
 #include "interface_fixture.h"
 #include "screens/ui/shop_panel.h"
-#include "screens/ui/top_bar.h"
 #include "services/shop_controller.h"
 #include "ui/colors.h"
 #include "ui/top_bar_controller.h"
@@ -28,7 +29,8 @@ TEST(ColorsTest, HexTextsParse) {
     EXPECT_EQ(Colors::HexToColor("#980005"), Colors::defaultPopupButtonColor);
     EXPECT_EQ(Colors::defaultPopupBackgroundColor.a, 1.f);
     // Not a colour: white rather than a surprise.
-    for (const char* bad : {"", "fff", "#ggg", "#12345", "red"}) EXPECT_EQ(Colors::HexToColor(bad), pf::Color::White());
+    for (const char* bad : {"", "fff", "#ggg", "#12345", "red"})
+        EXPECT_EQ(Colors::HexToColor(bad), pf::Color::White());
 }
 
 class TopBarTest : public InterfaceFixture {

@@ -135,8 +135,9 @@ int main(int argc, char** argv) {
     }
     learnMore(longest, "popup-learn-more-longest");
     learnMore(longest + "\n\n" + longest + "\n\n" + longest + "\n\n" + longest, "popup-learn-more-scrolling");
-    learnMore("Which country flies this flag?\n\n<color='#29ad00'>Japan</color>\n\n<color='#ef5554'>China</color>",
-              "popup-reveal-answer");
+    learnMore(
+        "Which country flies this flag?\n\n<color='#29ad00'>Japan</color>\n\n<color='#ef5554'>China</color>",
+        "popup-reveal-answer");
 
     frames(1.5);  // the first video loads
     shop->Show();

@@ -50,7 +50,8 @@ pf::Element& BuildCategoryName(pf::Element& root, pf::Text*& label) {
 
     const GameDataManager* data = GameDataManager::Instance;
     if (data)
-        if (const Category* level = data->getProperty("game_category").CategoryRef()) label->SetText(level->name);
+        if (const Category* level = data->getProperty("game_category").CategoryRef())
+            label->SetText(level->name);
     return box;
 }
 

@@ -49,7 +49,8 @@ private:
         level_ = LevelToPlay();
         std::string text = level_ ? level_->name : std::string("Loading...");
         const GameDataManager* data = GameDataManager::Instance;
-        if (!level_ && data && data->HasStarted() && !data->IsReady()) text = "The quiz content could not be loaded.";
+        if (!level_ && data && data->HasStarted() && !data->IsReady())
+            text = "The quiz content could not be loaded.";
         if (LevelText) LevelText->SetText(text);
         if (PlayButton) PlayButton->interactable = level_ != nullptr;
     }

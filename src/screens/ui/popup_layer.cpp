@@ -83,7 +83,8 @@ public:
 // moved up by 150, sits inside it. Positions are from the content's centre, 30 above the window's.
 pf::Element& BuildLearnMore(pf::Element& parent) {
     pf::Element& root = ContentRoot(parent, "LearnMore");
-    pf::Element& panel = AddPanel(root, "Panel", {0, 100}, {660, 580}, pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xf2));
+    pf::Element& panel =
+        AddPanel(root, "Panel", {0, 100}, {660, 580}, pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xf2));
     pf::Element& view = AddBox(panel, "Scroll", {0, 50}, {610, 440});
     view.clipChildren = true;
     pf::ScrollView& scroll = view.AddScrollView();
@@ -118,7 +119,8 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     pf::Button& overlayButton = overlay.AddButton();
     overlayButton.dimWhenDisabled = false;
 
-    pf::Element& window = AddPanel(layer, "PopupWindow", {0, 20}, kWindowSize, Colors::defaultPopupBackgroundColor);
+    pf::Element& window =
+        AddPanel(layer, "PopupWindow", {0, 20}, kWindowSize, Colors::defaultPopupBackgroundColor);
     window.DefineState("enlarge", pf::motion::Enlarge());
     window.DefineState("enlarge-horizontal", pf::motion::EnlargeHorizontal());
     window.DefineState("shrink", pf::motion::Shrink());
@@ -134,8 +136,9 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     textElement.Hide();
 
     pf::Element& buttons = AddBox(window, "ButtonsPanel", {0, kButtonsY}, {560, 90});
-    pf::Button& action = AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
-                                   Colors::defaultPopupButtonColor);
+    pf::Button& action =
+        AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
+                  Colors::defaultPopupButtonColor);
     buttons.Hide();
 
     auto& popup = layer.AddComponent<PopupInterfaceController>();

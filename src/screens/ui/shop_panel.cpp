@@ -12,7 +12,8 @@ namespace {
 // One video offer: a wide card with the reward and what to do.
 pf::Button& AddOffer(pf::Element& parent, const char* name, pf::Vec2 position, const char* picture,
                      const char* reward, const char* caption) {
-    pf::Element& card = AddPanel(parent, name, position, {620, 190}, pf::Color::Rgb8(0x3d, 0x2a, 0x6e), kCorner);
+    pf::Element& card =
+        AddPanel(parent, name, position, {620, 190}, pf::Color::Rgb8(0x3d, 0x2a, 0x6e), kCorner);
     AddPicture(card, "Icon", picture, {-220, 0}, {120, 120});
     pf::Text& amount = AddLabel(card, "Reward", reward, {-40, 30}, {220, 70}, kTitle, true);
     amount.wrap = false;
@@ -48,8 +49,10 @@ ShopController& BuildShopPanel(pf::Element& parent) {
              kTextSecondary);
 
     pf::Element& ads = AddBox(content, "AdsGroup", {0, 60}, {640, 420});
-    pf::Button& creditsOffer = AddOffer(ads, "CreditsVideo", {0, 105}, "ui/coin", "+25", "credits for one video");
-    pf::Button& diamondsOffer = AddOffer(ads, "DiamondsVideo", {0, -105}, "ui/diamond", "+1", "diamond for one video");
+    pf::Button& creditsOffer =
+        AddOffer(ads, "CreditsVideo", {0, 105}, "ui/coin", "+25", "credits for one video");
+    pf::Button& diamondsOffer =
+        AddOffer(ads, "DiamondsVideo", {0, -105}, "ui/diamond", "+1", "diamond for one video");
 
     AddLabel(content, "Note", "Offers light up when a video is ready.", {0, -200}, {620, 50}, kSmall, false,
              kTextSecondary);

@@ -34,8 +34,8 @@ TopBarController& BuildTopBar(pf::Element& parent, bool roundMarks) {
     pf::Text& credits = currency("Credits", "ui/coin", -360 + kMargin + 75);
     pf::Text& diamonds = currency("Diamonds", "ui/diamond", -360 + kMargin + 75 + 150 + 8);
 
-    pf::Button& shop = AddButton(bar, "ShopButton", "SHOP", {360 - kMargin - kShopWidth / 2, 0}, {kShopWidth, 88},
-                                 kButton, kButtonText);
+    pf::Button& shop = AddButton(bar, "ShopButton", "SHOP", {360 - kMargin - kShopWidth / 2, 0},
+                                 {kShopWidth, 88}, kButton, kButtonText);
 
     auto& controller = bar.AddComponent<TopBarController>();
     controller.CreditsText = &credits;
@@ -45,8 +45,8 @@ TopBarController& BuildTopBar(pf::Element& parent, bool roundMarks) {
     if (roundMarks) {
         pf::Element& lives = AddBox(bar, "Lives", {360 - kMargin - kShopWidth - 16 - 78, rowY}, {156, 56});
         for (int i = 0; i < 3; ++i) {
-            pf::Image& life = AddPicture(lives, "Life" + std::to_string(i + 1), "ui/life", {-52.f + 52.f * i, 0},
-                                         {46, 46});
+            pf::Image& life =
+                AddPicture(lives, "Life" + std::to_string(i + 1), "ui/life", {-52.f + 52.f * i, 0}, {46, 46});
             pf::Element& e = life.GetElement();
             e.DefineState("visible", pf::motion::Visible());
             e.DefineState("shrink", pf::motion::Shrink());
@@ -59,8 +59,9 @@ TopBarController& BuildTopBar(pf::Element& parent, bool roundMarks) {
         const float step = width / 10;
         pf::Element& marks = AddBox(bar, "Progress", {left + width / 2, -33}, {width, 16});
         for (int i = 0; i < 10; ++i) {
-            pf::Element& mark = AddPanel(marks, "Mark" + std::to_string(i + 1), {-width / 2 + step * (i + 0.5f), 0},
-                                         {step - 8, 14}, TopBarController::kNotAnsweredColor, 7);
+            pf::Element& mark =
+                AddPanel(marks, "Mark" + std::to_string(i + 1), {-width / 2 + step * (i + 0.5f), 0},
+                         {step - 8, 14}, TopBarController::kNotAnsweredColor, 7);
             mark.GetImage()->catchesTouches = false;
             controller.ProgressImages.push_back(mark.GetImage());
         }

@@ -11,8 +11,8 @@ pf::Element& AddBox(pf::Element& parent, std::string name, pf::Vec2 position, pf
     return e;
 }
 
-pf::Element& AddPanel(pf::Element& parent, std::string name, pf::Vec2 position, pf::Vec2 size, pf::Color color,
-                      float corner) {
+pf::Element& AddPanel(pf::Element& parent, std::string name, pf::Vec2 position, pf::Vec2 size,
+                      pf::Color color, float corner) {
     pf::Element& e = AddBox(parent, std::move(name), position, size);
     pf::Image& image = e.AddImage();
     image.color = color;
