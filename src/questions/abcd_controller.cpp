@@ -83,6 +83,7 @@ pf::Sequence ABCDController::GameControllerAnswer(bool correct) {
     if (showCorrectAnswer && correctButton) {
         co_await pf::Wait(0.2);
         correctButton->SetColor(AnswerColor(kBlinkOnColor));
+        correctButton->ShowMark(true);
         co_await pf::Wait(0.3);
         correctButton->SetColor(AnswerColor(kBlinkOffColor));
         co_await pf::Wait(0.3);

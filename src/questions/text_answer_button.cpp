@@ -1,5 +1,6 @@
 #include "questions/text_answer_button.h"
 
+#include "platform/element.h"
 #include "platform/image.h"
 #include "platform/text.h"
 #include "questions/abcd_controller.h"
@@ -7,6 +8,17 @@
 void TextAnswerButton::Setup(const std::string& answer) {
     if (ButtonText) ButtonText->SetText(answer);
     SetColor(AnswerColor(ABCDController::kButtonColor));
+    HideMarks();
+}
+
+void TextAnswerButton::ShowMark(bool right) {
+    if (RightMark) RightMark->SetShown(right);
+    if (WrongMark) WrongMark->SetShown(!right);
+}
+
+void TextAnswerButton::HideMarks() {
+    if (RightMark) RightMark->Hide();
+    if (WrongMark) WrongMark->Hide();
 }
 
 void TextAnswerButton::SetColor(pf::Color color) {
@@ -19,10 +31,15 @@ void TextAnswerButton::HandleClick() {
     if (isCorrect) {
         abcdController->Correct();
         SetColor(AnswerColor(ABCDController::kRightColor));
+        ShowMark(true);
     } else {
         abcdController->Wrong();
         SetColor(AnswerColor(ABCDController::kWrongColor));
+        ShowMark(false);
     }
 }
 
-void TextAnswerButton::MarkAsWrong() { SetColor(AnswerColor(ABCDController::kWrongColor)); }
+void TextAnswerButton::MarkAsWrong() {
+    SetColor(AnswerColor(ABCDController::kWrongColor));
+    ShowMark(false);
+}

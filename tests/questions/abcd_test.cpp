@@ -67,6 +67,8 @@ TEST_F(AbcdTest, RightAnswerTurnsGreenAndIsReportedHalfASecondLater) {
     EXPECT_EQ(recorder->Last("answer")->answer, Value("Bern"));
     const double answeredAt = recorder->Last("answer")->at;
     EXPECT_EQ(ColorOf(c, 2), Hex("#42b51f"));
+    EXPECT_TRUE(Button(c, 2).RightMark->IsShownSelf());
+    EXPECT_FALSE(Button(c, 2).WrongMark->IsShownSelf());
     EXPECT_EQ(Sounds("answer-correct"), 1);
     EXPECT_TRUE(Round().UntouchableOverlay->IsShownSelf());
     Step(0.45);
@@ -91,9 +93,11 @@ TEST_F(AbcdTest, WrongAnswerWithoutAndWithTheCorrectOneBlinking) {
         const double tapped = recorder->Last("answer")->at;
         EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
         EXPECT_EQ(ColorOf(c, 0), Hex("#ef5554"));
+        EXPECT_TRUE(Button(c, 0).WrongMark->IsShownSelf());
         if (k.blink) {
             Step(0.21);
             EXPECT_EQ(ColorOf(c, 2), Hex("#0d7127"));
+            EXPECT_TRUE(Button(c, 2).RightMark->IsShownSelf());
             Step(0.3);
             EXPECT_EQ(ColorOf(c, 2), Hex("#004548"));
             Step(0.3);
@@ -174,6 +178,7 @@ TEST_F(AbcdTest, AShorterQuestionReturnsTheSurplusButtonAndReusedButtonsStartDar
     EXPECT_EQ(shown, 3);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+        EXPECT_FALSE(Button(c, i).WrongMark->IsShownSelf());
         EXPECT_EQ(Button(c, i).ButtonText->GetText(), (std::vector<std::string>{"Red", "Green", "Blue"})[i]);
     }
     EXPECT_TRUE(c.hiddenButtons.empty());

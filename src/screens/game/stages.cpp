@@ -220,10 +220,18 @@ pf::Element& BuildAnswerButton(pf::Element& parent, pf::Vec2 size, float fontSiz
     pf::Element& e = button.GetElement();
     pf::Text& caption = CaptionOf(button);
     caption.wrap = true;
-    caption.GetElement().size = {-32, -8};  // inset from the stretched label
+    caption.GetElement().size = {-2 * 60, -8};  // inset from the stretched label, clear of the marks
     auto& c = e.AddComponent<TextAnswerButton>();
     c.ButtonText = &caption;
     c.ButtonImage = &e.AddImage();
+    // The marks sit at the left end, clear of a centred caption.
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(e, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-size.x / 2 + 34, 0}, {40, 40});
+        mark.catchesTouches = false;
+        mark.GetElement().Hide();
+        (right ? c.RightMark : c.WrongMark) = &mark.GetElement();
+    }
     button.OnClick.AddListener(c, [&c] { c.HandleClick(); });
     DefinePopStates(e);
     e.ApplyInstantly("not-visible");
