@@ -550,7 +550,8 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
         rec = &s->questions.back();
     }
     const KindTraits traits = TraitsOf(kind);
-    Question q;
+    // Built in place: the list was reserved for the whole pack.
+    Question& q = out.emplace_back();
     std::string questionText, image;
     AnswerFields a;
     bool ok = r.Fields(value, "questions", at, [&](std::string_view key, typename R::V& v, const char* vat) {
@@ -565,14 +566,16 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
         if (key == "answer") return ParseAnswer(r, kind, v, vat, a, rec);
         return true;
     });
-    if (!ok) return false;
+    if (!ok) {
+        out.pop_back();
+        return false;
+    }
     if (traits.hasQuestion) {
         q.properties.reserve(traits.hasImage ? 2 : 1);
         q.properties.Set(content_keys::kQuestion, Value(std::move(questionText)));
         if (traits.hasImage) q.properties.Set(content_keys::kImage, Value(std::move(image)));
     }
     BuildAnswer(kind, a, q.answer.properties);
-    out.push_back(std::move(q));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "../platform/platform_fixture.h"
 #include "platform/fs.h"
+#include "platform/settings.h"
 #include "progress/progress_display.h"
 
 namespace {
@@ -90,6 +91,28 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeFiles) {
     ASSERT_TRUE(pf::fs::MoveAside(dir / "f.bin", ".old", &moved));
     EXPECT_EQ(moved.filename(), "f.bin.old");
     std::filesystem::remove_all(dir.parent_path());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformSettings, ReadsTheKnownKeysAndNamesTheFaultOfABrokenFile) {
+    auto dir = std::filesystem::temp_directory_path() / "quiz-settings-test";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(pf::fs::WriteFileAtomic(dir / "settings.json",
+                                        "{\"packageId\": \"net.example.quiz\", \"gameTitle\": \"Quiz\",\n"
+                                        " \"unknown\": [1, 2], \"PackageId\": \"ignored\"}"));
+    pf::Settings s;
+    std::string error;
+    ASSERT_TRUE(pf::LoadSettings(dir / "settings.json", s, &error)) << error;
+    EXPECT_EQ(s.packageId, "net.example.quiz");
+    EXPECT_EQ(s.gameTitle, "Quiz");
+    EXPECT_EQ(s.contactAddress, "");
+    ASSERT_TRUE(pf::fs::WriteFileAtomic(dir / "settings.json", "{\n  \"gameTitle\": 5\n}"));
+    EXPECT_FALSE(pf::LoadSettings(dir / "settings.json", s, &error));
+    EXPECT_NE(error.find("settings.json:2:16: "), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
