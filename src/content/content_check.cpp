@@ -193,6 +193,10 @@ struct Checker {
         }
         std::string bytes;
         auto file = content.dataFolder / path;
+        if (std::filesystem::exists(file) && !pf::fs::IsInsideFolder(content.dataFolder, file)) {
+            Report(src, "image", "picture \"" + path + "\" links to a place outside the data folder");
+            return;
+        }
         if (!pf::fs::ReadFile(file, bytes)) {
             Report(src, "image", "picture \"" + path + "\" is missing");
             return;

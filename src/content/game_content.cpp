@@ -94,8 +94,10 @@ std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folde
                                               std::string_view filename) {
     // The name comes from a content file: never let it reach outside the data folder.
     if (!pf::fs::IsSafeRelativePath(filename)) return nullptr;
+    const auto path = folder / std::filesystem::path(std::string(filename));
+    if (!pf::fs::IsInsideFolder(folder, path)) return nullptr;  // e.g. a symbolic link pointing out
     std::string bytes;
-    if (!pf::fs::ReadFile(folder / std::filesystem::path(std::string(filename)), bytes)) return nullptr;
+    if (!pf::fs::ReadFile(path, bytes)) return nullptr;
     auto picture = std::make_unique<Picture>();
     if (!DecodeJpeg(bytes, *picture)) return nullptr;
     return picture;

@@ -192,4 +192,18 @@ bool IsSafeRelativePath(std::string_view relative) {
     return true;
 }
 
+bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    std::error_code ec;
+    auto base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto full = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty() && std::next(b) == base.end()) break;  // a trailing separator
+        if (f == full.end() || *b != *f) return false;
+    }
+    return true;
+}
+
 }  // namespace pf::fs

@@ -43,4 +43,7 @@ IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
 // that come from content files must pass this before they are joined to a folder.
 bool IsSafeRelativePath(std::string_view relative);
 
+// True when `path`, with symbolic links resolved, lies inside `folder` (also resolved).
+bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
+
 }  // namespace pf::fs

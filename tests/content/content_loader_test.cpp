@@ -259,6 +259,15 @@ TEST(ContentLoad, PicturesLoadOnlyFromInsideTheDataFolder) {
     for (const char* bad : {"../pack/pictures/owl.jpg", "pictures/../pictures/owl.jpg", "/etc/hostname",
                             "pictures\\..\\..\\x.jpg", "", "pictures/missing.jpg", "categories.json"})
         EXPECT_EQ(GameContent::LoadJPG(pack, bad), nullptr) << bad;
+    // A link inside the folder that points out of it is refused as well.
+    auto linked = std::filesystem::temp_directory_path() / "quiz-link-pack";
+    std::filesystem::remove_all(linked);
+    std::filesystem::create_directories(linked / "pictures");
+    std::filesystem::create_symlink(std::filesystem::absolute(pack / "pictures" / "owl.jpg"),
+                                    linked / "pictures" / "away.jpg");
+    EXPECT_EQ(GameContent::LoadJPG(linked, "pictures/away.jpg"), nullptr);
+    std::filesystem::remove_all(linked);
+
     std::string bytes;
     ASSERT_TRUE(pf::fs::ReadFile(pack / "pictures" / "owl.jpg", bytes));
     for (std::size_t cut : {std::size_t{2}, std::size_t{20}, bytes.size() / 2}) {
