@@ -54,7 +54,7 @@ ShopController& BuildShopPanel(pf::Element& parent) {
     pf::Button& diamondsOffer =
         AddOffer(ads, "DiamondsVideo", {0, -105}, "ui/diamond", "+1", "diamond for one video");
 
-    AddLabel(content, "Note", "Offers light up when a video is ready.", {0, -200}, {620, 50}, kSmall, false,
+    AddLabel(content, "Note", "Offers light up when a video is ready.", {0, -290}, {620, 50}, kSmall, false,
              kTextSecondary);
 
     pf::Button& close = AddButton(panel, "CloseButton", "CLOSE", {0, 0}, {240, 88}, kButton);
