@@ -163,7 +163,7 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
                             "Score 8 or more in the levels before it, or unlock it now for 250 credits.");
     };
     popup.contentTemplates[PopupPrefab::AdNotAvailable] = [](pf::Element& p) -> pf::Element& {
-        return BuildMessage(p, "AdNotAvailable", "ui/logo", "NO VIDEO RIGHT NOW",
+        return BuildMessage(p, "AdNotAvailable", "ui/video", "NO VIDEO RIGHT NOW",
                             "There is no video to watch at the moment. Please try again soon.");
     };
     popup.contentTemplates[PopupPrefab::ItemsReceived] = BuildItemsReceived;
