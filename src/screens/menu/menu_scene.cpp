@@ -10,6 +10,7 @@
 #include "screens/ui/ui_kit.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
+#include "ui/sound_button.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
 
@@ -104,6 +105,15 @@ void BuildMenuScene(pf::Scene& scene) {
     controller.LevelText = &levelText;
     controller.PlayButton = &play;
     play.OnClick.AddListener(controller, [&controller] { controller.OnClickPlay(); });
+
+    // Mutes the whole game (the output volume), independent of the effect and music switches.
+    pf::Button& mute = AddButton(root, "SoundButton", "", {0, -420}, {96, 96}, kButtonSecondary);
+    auto& sound = mute.GetElement().AddComponent<SoundButton>();
+    sound.soundsOnSprite =
+        &AddPicture(mute.GetElement(), "SoundOn", "ui/sound-on", {0, 0}, {56, 56}).GetElement();
+    sound.soundsOffSprite =
+        &AddPicture(mute.GetElement(), "SoundOff", "ui/sound-off", {0, 0}, {56, 56}).GetElement();
+    mute.OnClick.AddListener(sound, [&sound] { sound.OnClick(); });
 
     TopBarController& topBar = BuildTopBar(root, false);
     topBar.ShopController = &BuildShopPanel(root);
