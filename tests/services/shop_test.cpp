@@ -269,3 +269,40 @@ TEST_F(LocalAdTest, AScreenChangeDuringTheVideoEndsItUnpaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// No advertising service at all ("adProvider": "none").
+class NoAdServiceTest : public InterfaceFixture {
+protected:
+    void SetUp() override {
+        InterfaceFixture::SetUp();
+        withAds = false;
+        build = [this](pf::Scene& s) {
+            if (!AdManager::Instance) s.Root().AddChild("Ads").AddComponent<AdManager>(nullptr, false);
+            shop = &BuildShopPanel(s.Root());
+            popup = &BuildPopupLayer(s.Root());
+        };
+        Load();
+    }
+    ShopController* shop = nullptr;
+    PopupInterfaceController* popup = nullptr;
+};
+
+TEST_F(NoAdServiceTest, OffersStayDimmedAndEveryTapSaysNoVideo) {
+    EXPECT_EQ(AdManager::Instance->GetShopRewardedLoadState(), RewardedLoadState::NOT_LOADED);
+    shop->Show();
+    Step(2);
+    EXPECT_FLOAT_EQ(shop->AdsGroup->opacity, 0.4f);
+    for (const char* offer : {"Shop/Content/AdsGroup/CreditsVideo", "Shop/Content/AdsGroup/DiamondsVideo"}) {
+        Tap(Find(offer));
+        ASSERT_TRUE(popup->isOpen) << offer;
+        EXPECT_EQ(popup->GetPopupWindowContent()->Name(), "AdNotAvailable");
+        Tap(popup->ActionButton1->GetElement());
+        EXPECT_FALSE(popup->isOpen);
+    }
+    EXPECT_EQ(data->credits, 120);
+    EXPECT_EQ(data->diamonds, 0);
+}
+
+}  // namespace
