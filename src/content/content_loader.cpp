@@ -134,9 +134,9 @@ public:
         const char* at = Loc(doc);
         od::object root;
         if (auto code = doc.get_object().get(root)) {
-            // An unbalanced document (cut short, or with something after the root) is refused up front; the
-            // last token is where it goes wrong.
-            if (code == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) at = LastToken();
+            // An unbalanced document (cut short, or with something after the root) is refused up front
+            // without a position; find which of the two it is.
+            if (code == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) return UnbalancedRoot();
             return Fail(code, at, {}, "an object");
         }
         if (!IterateFields(root, onField)) return false;
@@ -146,12 +146,41 @@ public:
         return true;
     }
 
-    const char* LastToken() const {
-        std::size_t end = json_.size();
-        while (end > 0 && (json_[end - 1] == ' ' || json_[end - 1] == '\n' || json_[end - 1] == '\r' ||
-                           json_[end - 1] == '\t'))
-            --end;
-        return base_ + (end > 0 ? end - 1 : 0);
+    bool UnbalancedRoot() {
+        int depth = 0;
+        bool inString = false;
+        std::size_t i = 0, n = json_.size();
+        for (; i < n; ++i) {
+            char c = json_[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            if (c == '"')
+                inString = true;
+            else if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                break;
+        }
+        if (i < n) {
+            std::size_t rest = json_.find_first_not_of(" \t\r\n", i + 1);
+            if (rest == std::string::npos) rest = i;
+            return FailAt(rest, "malformed JSON: something follows the end of the root object");
+        }
+        std::size_t end = json_.find_last_not_of(" \t\r\n");
+        return FailAt(end == std::string::npos ? 0 : end + 1,
+                      "malformed JSON: the file ends inside an object or array");
+    }
+
+    bool FailAt(std::size_t offset, std::string message) {
+        error_.file = std::string(file_);
+        error_.pos = PositionOf(json_, offset);
+        error_.message = std::move(message);
+        return false;
     }
 
     template <class F>

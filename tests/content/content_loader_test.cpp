@@ -154,8 +154,8 @@ TEST(ContentLoad, ErrorsNameFileLineAndColumn) {
         {"{\n\"questions\": [{\"uuid\": \"a\xff\"}]}", 2, 26, "not valid UTF-8"},
         {"{\n\"questions\": [{\"uuid\": \"abc}]}", 2, 24, "never closed"},
         {"{\"questions\": [{\"uuid\": \"a\tb\"}]}", 1, 27, "malformed JSON"},
-        {"{\"questions\": []} x", 1, 19, "malformed JSON"},
-        {"{\"questions\": [", 1, 15, "malformed JSON"},
+        {"{\"questions\": []} x", 1, 19, "something follows the end of the root object"},
+        {"{\"questions\": [", 1, 16, "the file ends inside an object or array"},
         {"[]", 1, 1, "expected an object"},
         {"", 1, 1, "malformed JSON"},
     };
