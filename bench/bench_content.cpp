@@ -93,7 +93,10 @@ Pack MakePack(int factor) {
         std::string q;
         if (!shipped || !pf::fs::ReadFile(dir / f.name, q).ok) {
             q = "{\"questions\":[";
-            for (std::size_t i = 0; i < 200; ++i) q += (i ? "," : "") + Synthetic(i, f.kind);
+            for (std::size_t i = 0; i < 200; ++i) {
+                if (i) q += ',';
+                q += Synthetic(i, f.kind);
+            }
             q += "]}";
         }
         p.questionFiles.push_back(Scale(q, "questions", factor));
