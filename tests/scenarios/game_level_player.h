@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/headless/headless_backend.h"
@@ -21,6 +23,8 @@
 #include "progress/progress_store.h"
 #include "round/gameplay_fixed_round_controller.h"
 #include "screens/screens.h"
+#include "services/analytics_manager.h"
+#include "services/local_analytics_service.h"
 
 // Plays the shipped game in-process through the script driver, the way `quiz --headless --script -` lets a
 // program play it: every action is a driver line; the player reads the screen (and the round's current
@@ -168,6 +172,11 @@ protected:
         return out;
     }
     std::vector<std::string> AnalyticsLines() const {
+        // Events logged before the service's start-up check finished are written once it has.
+        if (AnalyticsManager::Instance)
+            if (auto* local = dynamic_cast<LocalAnalyticsService*>(AnalyticsManager::Instance->Service()))
+                for (int i = 0; i < 500 && !local->CollectionEnabled(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::string> lines;
         std::ifstream in(saveDir / "analytics.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(line);
