@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -173,7 +174,8 @@ TEST(ContentLoad, ErrorsNameFileLineAndColumn) {
 }
 
 TEST(ContentLoad, MissingFileStopsTheLoadersAndNamesTheFile) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quiz-content-missing";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quiz-content-missing-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::copy(kFixtures / "pack", dir, std::filesystem::copy_options::recursive);
     std::filesystem::remove(dir / "textGuessQuestions.json");
@@ -260,7 +262,7 @@ TEST(ContentLoad, PicturesLoadOnlyFromInsideTheDataFolder) {
                             "pictures\\..\\..\\x.jpg", "", "pictures/missing.jpg", "categories.json"})
         EXPECT_EQ(GameContent::LoadJPG(pack, bad), nullptr) << bad;
     // A link inside the folder that points out of it is refused as well.
-    auto linked = std::filesystem::temp_directory_path() / "quiz-link-pack";
+    auto linked = std::filesystem::temp_directory_path() / ("quiz-link-pack-" + std::to_string(::getpid()));
     std::filesystem::remove_all(linked);
     std::filesystem::create_directories(linked / "pictures");
     std::filesystem::create_symlink(std::filesystem::absolute(pack / "pictures" / "owl.jpg"),

@@ -1,6 +1,7 @@
 #include "progress/game_data_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "../platform/platform_fixture.h"
 #include "platform/fs.h"
@@ -20,7 +21,7 @@ public:
 class GameDataManagerTest : public PlatformTest {
 protected:
     GameDataManagerTest() {
-        saveDir = std::filesystem::temp_directory_path() / "quiz-gdm-test";
+        saveDir = std::filesystem::temp_directory_path() / ("quiz-gdm-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(saveDir);
         previousData = pf::fs::DataFolder();
         previousSave = pf::fs::PrivateFolder();
@@ -74,7 +75,8 @@ TEST(PlatformFiles, SafeRelativePaths) {
 }
 
 TEST(PlatformFiles, AtomicWriteReplacesWholeFiles) {
-    auto dir = std::filesystem::temp_directory_path() / "quiz-fs-test" / "nested";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quiz-fs-test-" + std::to_string(::getpid())) / "nested";
     std::filesystem::remove_all(dir.parent_path());
     ASSERT_TRUE(pf::fs::WriteFileAtomic(dir / "f.bin", std::string("first\0version", 13)));
     ASSERT_TRUE(pf::fs::WriteFileAtomic(dir / "f.bin", "second"));
@@ -98,7 +100,7 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeFiles) {
 namespace {
 
 TEST(PlatformSettings, ReadsTheKnownKeysAndNamesTheFaultOfABrokenFile) {
-    auto dir = std::filesystem::temp_directory_path() / "quiz-settings-test";
+    auto dir = std::filesystem::temp_directory_path() / ("quiz-settings-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(pf::fs::WriteFileAtomic(dir / "settings.json",
                                         "{\"packageId\": \"net.example.quiz\", \"gameTitle\": \"Quiz\",\n"

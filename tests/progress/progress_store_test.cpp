@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 
@@ -12,9 +13,9 @@ const std::filesystem::path kPack = std::filesystem::path(QUIZ_TEST_DIR) / "fixt
 class ProgressStoreTest : public ::testing::Test {
 protected:
     ProgressStoreTest() {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("quiz-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("quiz-progress-" + std::to_string(::getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
     }
     ~ProgressStoreTest() override { std::filesystem::remove_all(folder); }
