@@ -11,6 +11,7 @@
 
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
+#include "content/game_content.h"
 #include "platform/fs.h"
 #include "platform/link_opener.h"
 #include "platform/platform.h"
@@ -169,6 +170,12 @@ private:
 };
 #endif
 
+#ifdef QUIZ_HAVE_SDL
+constexpr bool kHaveWindow = true;
+#else
+constexpr bool kHaveWindow = false;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +198,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quiz: --fresh-save: %s\n", error.c_str());
             return 2;
         }
+    }
+
+    // A broken pack stops the start here with the file, line and column, instead of a menu with nothing to
+    // play. The data owner loads it again on its first frame; the nine files take well under a millisecond.
+    std::optional<std::string> contentError;
+    {
+        GameContent probe;
+        probe.dataFolder = data;
+        if (!probe.LoadContent())
+            contentError = "The quiz content cannot be loaded: " +
+                           (probe.loadError ? probe.loadError->ToString() : std::string("unknown error"));
+    }
+    if (contentError && (args.headless || !kHaveWindow)) {
+        std::fprintf(stderr, "quiz: %s\n", contentError->c_str());
+        return 2;
     }
 
     pf::ScreenRegistry registry;
@@ -277,6 +299,12 @@ int main(int argc, char** argv) {
     std::string error;
     if (!backend || !backend->CreateWindow(&error)) {
         std::fprintf(stderr, "quiz: cannot open the window: %s\n", error.c_str());
+        return 2;
+    }
+    if (contentError) {
+        std::fprintf(stderr, "quiz: %s\n", contentError->c_str());
+        pf::ShowSdlErrorScreen(*backend, *contentError);
+        if (args.screenshot) backend->SaveScreenshot(*args.screenshot, &error);
         return 2;
     }
     runtime.SetAudio(backend->GetAudio());
