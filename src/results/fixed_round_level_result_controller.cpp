@@ -134,6 +134,13 @@ void FixedRoundLevelResultController::OnClickClaimReward(const std::string& rewa
 void FixedRoundLevelResultController::OnClickClaimReward(const std::string& reward, int multiplier) {
     const StarRule* star = RuleFor(reward);
     if (!star || !currentCategory) return;
+    const size_t index = static_cast<size_t>(star - kStars.data());
+    const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
+    const std::array<pf::Button*, 3> claims{OneStarClaimButton, TwoStarsClaimButton, ThreeStarsClaimButton};
+    // A star stored as earned but still waiting for its turn to light up is not claimable yet: paying
+    // then would let the later "unlock" show a claimed star as claimable.
+    const std::string& shown = panels[index]->CurrentState();
+    if (shown != "set-unlocked" && shown != "unlock") return;
     GameDataManager& data = *GameDataManager::Instance;
     std::vector<std::string>& rewards = data.GetCategoryRewards(currentCategory->id);
     // Only an earned, unclaimed star pays: a second tap or a stray call must not grant it again.
@@ -143,9 +150,6 @@ void FixedRoundLevelResultController::OnClickClaimReward(const std::string& rewa
     rewards.push_back(star->collected);
 
     const int amount = star->reward * multiplier;
-    const size_t index = static_cast<size_t>(star - kStars.data());
-    const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
-    const std::array<pf::Button*, 3> claims{OneStarClaimButton, TwoStarsClaimButton, ThreeStarsClaimButton};
     panels[index]->Play("set-claimed");
     SetCaption(claims[index], "CLAIMED");
 

@@ -120,6 +120,23 @@ TEST_F(LevelResultTest, ClaimPaysOnceAndShowsAPopupTheOverlayCannotClose) {
     EXPECT_FALSE(popup->IsOpen());
 }
 
+TEST_F(LevelResultTest, AStarWaitingToLightUpCannotBeClaimedYet) {
+    Open(10, 0);
+    data->credits = 0;
+    Step(0.5);
+    Tap(Panel().ThreeStarsClaimButton->GetElement());
+    Panel().OnClickClaimReward("1s");
+    EXPECT_EQ(data->credits, 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"1s", "2s", "3s"}));
+    EXPECT_FALSE(popup->IsOpen());
+
+    Step(2.5);
+    Tap(Panel().ThreeStarsClaimButton->GetElement());
+    EXPECT_EQ(data->credits, 15);
+    EXPECT_EQ(Panel().ThreeStarsPanel->CurrentState(), "set-claimed");
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"1s", "2s", "3s-collected"}));
+}
+
 TEST_F(LevelResultTest, ClaimMultiplierScalesTheReward) {
     Open(10, 10, {"1s", "2s", "3s"});
     data->credits = 0;
