@@ -13,6 +13,8 @@ void ClosePopup(const pf::Scene& scene) {
 void Game_SkipQuestionSure::OnClickYes() {
     // Read the scene before the check: the answer may end the question and the popup content with it.
     const pf::Scene& scene = GetScene();
+    // A second finger on the button while the popup shrinks away must not answer the question again.
+    if (auto* popup = scene.Find<PopupInterfaceController>(); popup && !popup->IsOpen()) return;
     if (answerKeyboardController) answerKeyboardController->CheckAnswer();
     ClosePopup(scene);
 }

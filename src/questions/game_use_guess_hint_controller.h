@@ -26,4 +26,7 @@ public:
     void SetPopupInterfaceController(PopupInterfaceController* popup) { popupController = popup; }
     void OnClickHintRemoveUseless();
     void OnClickHintFillIn();
+
+private:
+    bool Closing() const;
 };

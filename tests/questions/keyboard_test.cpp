@@ -354,6 +354,36 @@ TEST_F(KeyboardTest, SkipPopupConfirmsWithTheLettersPlacedOrCancels) {
     EXPECT_EQ(recorder->Last("wrong")->parameters, std::vector<std::string>{"try_again"});
 }
 
+// A second finger on a choice while its popup closes must not act on the question again.
+TEST_F(KeyboardTest, PopupChoicesActOnceWhileThePopupCloses) {
+    auto tapTwice = [&](const std::string& name) {
+        pf::Element* button = Popup().GetPopupWindowContent()->FindDescendant(name);
+        ASSERT_NE(button, nullptr) << name;
+        runtime->UpdateLayout();
+        const pf::Vec2 at = button->WorldCenter();
+        for (int finger = 0; finger < 2; ++finger) {
+            runtime->GetInput().PointerDown(finger, at);
+            runtime->GetInput().PointerUp(finger, at);
+            Step(kFrame);
+        }
+    };
+    Show(Add("PARIS"));
+    SetKeys("PARISZZZZZZZZZZZ");
+    OpenHintPopup();
+    tapTwice("FillInButton");
+    EXPECT_EQ(recorder->hints, 1);
+    EXPECT_EQ(LockedSlots(), 1);
+    Step(0.4);
+
+    Tap(*Text().SkipButton);
+    Step(0.4);
+    ASSERT_TRUE(Popup().isOpen);
+    tapTwice("YesButton");
+    Step(1.0);
+    EXPECT_EQ(recorder->Count("answer"), 1);
+    EXPECT_EQ(recorder->Count("wrong"), 1);
+}
+
 TEST_F(KeyboardTest, HintButtonShakesOnlyForAPlayerWhoCanUseIt) {
     const Question& q = Add("PARIS");
     auto shakes = [&] { return CountTrace("anim", "rotate-shake"); };
