@@ -14,7 +14,8 @@ void ImageTrueFalseController::ShowQuestion(const Question& question) {
     // The values the buttons stand for come from the screen here.
     MarkTrueFalseButtons(TrueButton, FalseButton,
                          question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), false);
-    StartSequence(SetupButtons());
+    if (setupButtons_) StopSequence(setupButtons_);
+    setupButtons_ = StartSequence(SetupButtons());
 }
 
 pf::Sequence ImageTrueFalseController::SetupButtons() {
@@ -35,6 +36,8 @@ void ImageTrueFalseController::Wrong() {
 }
 
 void ImageTrueFalseController::HideAllElements() {
+    if (setupButtons_) StopSequence(setupButtons_);
+    setupButtons_ = 0;
     if (TrueButton) TrueButton->Play("shrink");
     if (FalseButton) FalseButton->Play("shrink");
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");

@@ -25,4 +25,6 @@ public:
 
 private:
     pf::Sequence SetupButtons();
+    // Stopped when the stage hides, so that a button still to grow in does not come back.
+    pf::SequenceId setupButtons_ = 0;
 };

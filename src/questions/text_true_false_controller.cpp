@@ -9,7 +9,8 @@ void TextTrueFalseController::ShowQuestion(const Question& question) {
     if (QuestionScrollView) QuestionScrollView->Play("fade-in");
     MarkTrueFalseButtons(TrueButton, FalseButton,
                          question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), true);
-    StartSequence(SetupButtons());
+    if (setupButtons_) StopSequence(setupButtons_);
+    setupButtons_ = StartSequence(SetupButtons());
 }
 
 pf::Sequence TextTrueFalseController::SetupButtons() {
@@ -30,6 +31,8 @@ void TextTrueFalseController::Wrong() {
 }
 
 void TextTrueFalseController::HideAllElements() {
+    if (setupButtons_) StopSequence(setupButtons_);
+    setupButtons_ = 0;
     if (TrueButton) TrueButton->Play("shrink");
     if (FalseButton) FalseButton->Play("shrink");
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");

@@ -38,6 +38,24 @@ TEST_F(TrueFalseTest, TheButtonsGrowInAfterTheStatement) {
     EXPECT_EQ(c.FalseButton->CurrentState(), "enlarge");
 }
 
+// An answer given before the false button has grown in: hiding the stage keeps both buttons shrunk.
+TEST_F(TrueFalseTest, AButtonStillToGrowInStaysHiddenOnceTheStageHides) {
+    for (size_t i : {0u, 1u}) {
+        SCOPED_TRACE(i);
+        Round().SetButtonsEnabled(true);
+        Game().ShowQuestion(questions[i]);
+        pf::Element* stage = Game().previousStage;
+        pf::Element* trueButton = stage->FindDescendant("TrueButton");
+        pf::Element* falseButton = stage->FindDescendant("FalseButton");
+        Step(0.22);
+        ASSERT_EQ(falseButton->CurrentState(), "not-visible");
+        Game().HideCurrentState();
+        Step(0.3);
+        EXPECT_EQ(trueButton->CurrentState(), "shrink");
+        EXPECT_EQ(falseButton->CurrentState(), "shrink");
+    }
+}
+
 TEST_F(TrueFalseTest, TheVerdictGoesToTheRoundInTheFrameOfTheTap) {
     struct Case {
         const char* button;
