@@ -6,13 +6,7 @@ void MainCharacterController::Start() { bubbleVisible = false; }
 
 pf::Text* MainCharacterController::BubbleLabel() const {
     if (!DialogueBubble) return nullptr;
-    pf::Text* found = nullptr;
-    pf::Walk(*DialogueBubble, [&](pf::Element& e) {
-        if (found) return false;
-        if (&e != DialogueBubble && e.GetText()) found = e.GetText();
-        return !found;
-    });
-    return found;
+    return pf::FirstTextBelow(*DialogueBubble, false);
 }
 
 void MainCharacterController::Say(const std::string& text, float duration) {

@@ -230,4 +230,15 @@ void Walk(Element& root, Fn&& fn) {
     for (size_t i = 0; i < root.ChildCount(); ++i) Walk(*root.Child(i), fn);
 }
 
+// The first text label of the subtree in tree order (the root's own only when `includeRoot`), or nullptr.
+inline Text* FirstTextBelow(Element& root, bool includeRoot = true) {
+    Text* found = nullptr;
+    Walk(root, [&](Element& e) {
+        if (found) return false;
+        if ((includeRoot || &e != &root) && e.GetText()) found = e.GetText();
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace pf

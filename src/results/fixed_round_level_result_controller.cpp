@@ -38,13 +38,7 @@ bool Holds(const std::vector<std::string>& list, const std::string& entry) {
 
 void SetCaption(pf::Button* button, const std::string& text) {
     if (!button) return;
-    pf::Text* found = nullptr;
-    pf::Walk(button->GetElement(), [&](pf::Element& e) {
-        if (found) return false;
-        if (e.GetText()) found = e.GetText();
-        return !found;
-    });
-    if (found) found->SetText(text);
+    if (pf::Text* found = pf::FirstTextBelow(button->GetElement())) found->SetText(text);
 }
 
 pf::ParticleEffect* FindParticles(pf::Element& panel) {

@@ -34,16 +34,6 @@ bool ShowOnStage(GameController& gc, pf::Element* stage, const Question& questio
     return true;
 }
 
-pf::Text* FirstTextBelow(pf::Element& root) {
-    pf::Text* found = nullptr;
-    pf::Walk(root, [&](pf::Element& e) {
-        if (found) return false;
-        if (e.GetText()) found = e.GetText();
-        return !found;
-    });
-    return found;
-}
-
 }  // namespace
 
 void GameController::Start() {
@@ -138,7 +128,7 @@ void GameController::ShowTextPopup(const std::string& text) {
     popup->SetupContent(PopupPrefab::LearnMore);
     popup->SetOverlayColor(pf::Color{0, 0, 0, 0.6f});
     if (auto* content = popup->GetPopupWindowContent())
-        if (auto* label = FirstTextBelow(*content)) label->SetText(text);
+        if (auto* label = pf::FirstTextBelow(*content)) label->SetText(text);
     popup->SetWindowColor(pf::Color::Clear());
     popup->SetupActionButton1("CLOSE", kPopupCloseOffset, [popup] { popup->Close(); });
     popup->ShowHorizontal();

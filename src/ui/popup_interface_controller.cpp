@@ -39,16 +39,6 @@ const char* PrefabName(PopupPrefab prefab) {
     return "?";
 }
 
-pf::Text* FirstLabelBelow(pf::Element& root) {
-    pf::Text* found = nullptr;
-    pf::Walk(root, [&](pf::Element& e) {
-        if (found) return false;
-        if (e.GetText()) found = e.GetText();
-        return !found;
-    });
-    return found;
-}
-
 }  // namespace
 
 void PopupInterfaceController::Start() {
@@ -124,7 +114,7 @@ void PopupInterfaceController::SetupActionButton1(const std::string& text,
     if (ButtonsPanel) ButtonsPanel->Show();
     pf::Element& button = ActionButton1->GetElement();
     button.Show();
-    if (pf::Text* caption = FirstLabelBelow(button)) caption->SetText(text);
+    if (pf::Text* caption = pf::FirstTextBelow(button)) caption->SetText(text);
     button.anchoredPosition = {0, 0};
     if (button.GetImage()) button.GetImage()->color = Colors::defaultPopupButtonColor;
     button.size = kActionButtonSize;
