@@ -5,6 +5,7 @@
 
 #include "content/game_content.h"
 #include "platform/fs.h"
+#include "platform/log.h"
 
 ProgressStore::ProgressStore(const GameContent* content)
     : saveFolder(pf::fs::PrivateFolder()), content_(content) {}
@@ -80,7 +81,7 @@ void ProgressStore::LoadUserData() {
                 "Your saved progress could not be read, so the game starts afresh. The old file was kept "
                 "as " +
                 (moved ? movedTo.filename().string() : path.filename().string()) + ".";
-            if (onSaved) onSaved(false, "unreadable " + path.string() + ": " + why);
+            pf::LogWarning("unreadable progress file " + path.string() + ": " + why);
             if (!moved) {
                 // It could not be moved either: leave it alone and do not save over it in this run.
                 keepOffFile_ = true;
