@@ -142,6 +142,7 @@ void Element::SetAsLastSibling() {
 
 void Element::MarkTreeDestroyed() {
     if (!life_->alive) return;
+    CancelDelayedPlays();
     for (auto& c : children_) c->MarkTreeDestroyed();
     DestroyComponents();
     life_->alive = false;
@@ -398,6 +399,34 @@ void Element::Play(std::string_view name) {
     }
     for (size_t i = 0; i < st.tracks.size(); ++i) ApplyTrack(st.tracks[i], 0.f, animBase_[i]);
     animating_ = true;
+}
+
+void Element::Hide() {
+    shown_ = false;
+    if (!delayedPlays_.empty()) CancelDelayedPlays();
+}
+
+void Element::PlayAfter(double seconds, std::string_view name) {
+    if (!HasState(name)) NoSuchState(*this, name);
+    auto& scheduler = runtime_->GetScheduler();
+    std::erase_if(delayedPlays_, [&](TimerId t) { return !scheduler.IsPending(t); });
+    delayedPlays_.push_back(scheduler.Schedule(seconds, [this, life = Weak(), state = std::string(name)] {
+        // Hidden through an ancestor counts as hidden too.
+        if (!IsAlive(life) || !IsShownInTree()) return;
+        Play(state);
+    }));
+}
+
+void Element::CancelDelayedPlays() {
+    auto& scheduler = runtime_->GetScheduler();
+    for (TimerId t : delayedPlays_) scheduler.Cancel(t);
+    delayedPlays_.clear();
+}
+
+size_t Element::PendingDelayedPlays() const {
+    auto& scheduler = runtime_->GetScheduler();
+    return static_cast<size_t>(
+        std::count_if(delayedPlays_.begin(), delayedPlays_.end(), [&](TimerId t) { return scheduler.IsPending(t); }));
 }
 
 bool Element::PlayIfNotCurrent(std::string_view name) {

@@ -69,8 +69,14 @@ public:
 
     // --- shown / hidden
     void Show() { shown_ = true; }
-    void Hide() { shown_ = false; }
-    void SetShown(bool shown) { shown_ = shown; }
+    // Hiding also cancels this element's delayed state plays.
+    void Hide();
+    void SetShown(bool shown) {
+        if (shown)
+            Show();
+        else
+            Hide();
+    }
     bool IsShownSelf() const { return shown_; }
     bool IsShownInTree() const;  // this and every ancestor shown, and attached to a live root
 
@@ -158,6 +164,11 @@ public:
     bool PlayIfNotCurrent(std::string_view name);
     // Jumps to the state's end values at once (it becomes the current state).
     void ApplyInstantly(std::string_view name);
+    // Plays the state after `seconds`, unless the element is hidden, destroyed or returned to a pool first
+    // (the delayed play belongs to the element, not to whoever asked). Throws at once for a missing state.
+    void PlayAfter(double seconds, std::string_view name);
+    void CancelDelayedPlays();
+    size_t PendingDelayedPlays() const;
     const std::string& CurrentState() const { return currentState_; }  // "" before any
     bool IsAnimating() const { return animating_; }
     void StopAnimation() { animating_ = false; }  // stays where it is
@@ -208,6 +219,7 @@ private:
     bool animating_ = false;
     float animTime_ = 0;
     std::vector<std::array<float, 4>> animBase_;  // per track: the element's value when the state started
+    std::vector<TimerId> delayedPlays_;
 
     Affine world_;
     float worldOpacity_ = 1;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/component.h"
+#include "platform/scope.h"
+
+namespace pf {
+
+class Button;
+
+// A panel (a menu panel, a question stage, a result panel) owns the time it is shown:
+//   Enter() -> EntrySequence() -> ready -> Leave()
+// Until it is ready it ignores the clicks bound through OnClick() and BackKeyDown() reads false; Leave()
+// clears ready at once, so a double tap acts once. Sequences and delayed calls started through Run() and
+// After() belong to the panel's scope, which Leave() (and the next Enter()) stops. A panel whose element is
+// hidden is not ready either.
+//
+//   class LevelMap : public pf::Panel {
+//       pf::Sequence EntrySequence() override { Title->Play("enlarge"); co_await pf::Wait(1.0); }
+//       void Awake() override { OnClick(*Back->GetButton(), [this] { Leave(); GoBack(); }); }
+//   };
+class Panel : public Component {
+public:
+    // Shows the element, clears ready, stops what the last showing left running and runs the entry sequence;
+    // the panel is ready when it ends.
+    void Enter();
+    // Clears ready and stops the panel's scope. The element stays shown: an exit sequence started after
+    // Leave() (through Run) hides it when it is done, or the caller hides it.
+    void Leave();
+    // Leave() and hide the element now.
+    void LeaveAndHide();
+
+    bool IsReady() const;
+    bool IsEntered() const { return entered_; }
+    // The back key went down this frame and the panel is ready.
+    bool BackKeyDown() const;
+
+    // Binds a click to this panel: it runs only while the panel is ready (and never after it is destroyed).
+    void OnClick(Button& button, std::function<void()> fn);
+
+    SequenceId Run(Sequence sequence) { return scope_.StartSequence(std::move(sequence)); }
+    TimerId After(double seconds, std::function<void()> fn) { return scope_.Invoke(seconds, std::move(fn)); }
+    Scope& PanelScope() { return scope_; }
+
+protected:
+    // What happens between Enter() and ready. The default waits ReadyDelay() seconds.
+    virtual Sequence EntrySequence();
+    virtual double ReadyDelay() const { return 0.6; }
+    virtual void OnEnter() {}
+    virtual void OnLeave() {}
+    // For panels whose ready time is not the end of their entry sequence.
+    void SetReady(bool ready) { ready_ = ready; }
+
+private:
+    Sequence EnterAndBecomeReady();
+
+    Scope scope_{*this};
+    bool ready_ = false;
+    bool entered_ = false;
+};
+
+}  // namespace pf
