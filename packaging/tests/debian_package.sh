@@ -43,4 +43,8 @@ dpkg-deb -x "$deb" "$work/root"
 mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
 XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$work/none "$work/root/usr/bin/quiz" --level geo-first-steps --headless \
   --script "$script" --save-dir "$work/save" --fresh-save || fail "the unpacked game does not play"
+# The window path too: the menu drawn offscreen with the packaged fonts and pictures.
+XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$work/none "$work/root/usr/bin/quiz" --screenshot "$work/menu.png" \
+  --save-dir "$work/save" || fail "the unpacked game cannot draw its menu"
+file "$work/menu.png" | grep -q 'PNG image data, 720 x 1280' || fail "no menu picture: $(file "$work/menu.png")"
 echo "package built, listed and played"
