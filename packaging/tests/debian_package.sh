@@ -35,7 +35,8 @@ echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for lib in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libjpeg62-turbo \
            libpng16-16; do
-  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
+  # A prefix: later Debian releases rename some libraries with a suffix (libpng16-16t64).
+  grep -q "^$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 
 # Unpacked anywhere, the program finds the data beside it.
