@@ -6,7 +6,9 @@ set -euo pipefail
 desktop=$1 metainfo=$2 screens=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+# Its hints count too: an entry without a main category lands in a catch-all corner of the menu.
+notes=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects $desktop: $notes"
+[ -z "$notes" ] || fail "desktop-file-validate: $notes"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 id=$(basename "$desktop" .desktop)
