@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point: ./quiz.sh play | test | build | bench
+# One entry point: ./quiz.sh play | test | build | bench | package
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -31,13 +31,21 @@ case "$cmd" in
       (cd build-asan && ctest --output-on-failure -j "$jobs")
     fi
     ;;
+  package)
+    # A Release build without benchmarks, then the Debian package into out/.
+    scripts/setup.sh
+    build build-package -DCMAKE_BUILD_TYPE=Release -DQUIZ_BUILD_BENCH=OFF
+    (cd build-package && cpack -G DEB -B ../out)
+    rm -rf out/_CPack_Packages
+    ls out/*.deb
+    ;;
   bench)
     scripts/setup.sh
     build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   *)
-    echo "usage: ./quiz.sh play|test|build|bench [game options]" >&2
+    echo "usage: ./quiz.sh play|test|build|bench|package [game options]" >&2
     exit 2
     ;;
 esac

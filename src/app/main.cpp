@@ -12,6 +12,7 @@
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
 #include "content/game_content.h"
+#include "platform/data_lookup.h"
 #include "platform/fs.h"
 #include "platform/link_opener.h"
 #include "platform/platform.h"
@@ -31,7 +32,8 @@ constexpr const char* kUsage =
     "  --headless         no window; a virtual clock in 1/60 s frames (needs --script)\n"
     "  --script FILE|-    play the lines of FILE (or of standard input, answered line by line)\n"
     "  --trace FILE       write what happens (sounds, animations, screens, ...) as JSON lines\n"
-    "  --data DIR         the content folder (default: the build's data folder)\n"
+    "  --data DIR         the content folder (default: ../share/<package id>/data beside the program,\n"
+    "                     the build's data folder, then the XDG data folders)\n"
     "  --save-dir DIR     the folder of the progress file (default: $XDG_DATA_HOME/<package id>/)\n"
     "  --fresh-save       empty the save folder first\n"
     "  --screen NAME      the screen to start on (default: MenuScene)\n"
@@ -182,8 +184,23 @@ int main(int argc, char** argv) {
     Args args;
     if (auto code = ParseArgs(argc, argv, args)) return *code;
 
-    std::filesystem::path data =
-        args.data ? std::filesystem::path(*args.data) : std::filesystem::path(QUIZ_DATA_DIR);
+    std::filesystem::path data;
+    if (args.data) {
+        data = *args.data;
+    } else {
+        std::vector<std::filesystem::path> tried;
+        auto found = pf::fs::FindDataFolder(pf::fs::DataFolderSearch::FromEnvironment(
+                                                QUIZ_PACKAGE_ID, QUIZ_BUILD_DIR, QUIZ_DATA_DIR, argv[0]),
+                                            &tried);
+        if (!found) {
+            std::string places;
+            for (auto& p : tried) places += "\n  " + p.string();
+            std::fprintf(stderr, "quiz: no data folder found (give it with --data DIR); looked in:%s\n",
+                         places.c_str());
+            return 2;
+        }
+        data = *found;
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(data, ec)) {
         std::fprintf(stderr, "quiz: the data folder %s does not exist (give it with --data DIR)\n",

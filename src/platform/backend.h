@@ -11,7 +11,7 @@ class Audio;
 class TextMetrics;
 
 struct BackendOptions {
-    std::string title = "Quiz";
+    std::string title;      // empty: the game title of the settings (the launcher entry's name), else "Quiz"
     int windowWidth = 450;  // portrait; the 720 x 1280 canvas is scaled to fit
     int windowHeight = 800;
     bool resizable = true;

@@ -790,6 +790,46 @@ void CrossMark(Canvas& c) {
     c.Line({s * 0.78, s * 0.22}, {s * 0.22, s * 0.78}, s * 0.13, kWhite);
 }
 
+// The launcher icon: the quiz's question mark at the end of a dotted trail, on the house's evening
+// gradient. Below 32 pixels the trail would be specks, so the small sizes show the mark alone, larger.
+void AppIcon(Canvas& c) {
+    c.Clear({0, 0, 0, 0});
+    const double s = c.Width();
+    const bool small = s < 32;
+    const double m = small ? 0 : s * 0.06, r = s * 0.2, w = s - 2 * m;
+    const Color top = Hex("#2b1055"), bottom = Hex("#7597de");
+    c.RoundRect(m, m + s * 0.015, w, w, r, Hex("#00000040"));
+    for (int row = 0; row < int(s); ++row) {
+        float t = float((row + 0.5 - m) / w);
+        t = std::clamp(t, 0.0f, 1.0f);
+        Color col{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                  top.b + (bottom.b - top.b) * t, 1};
+        c.Fill(
+            m, row, m + w, row + 1,
+            [&](double x, double y) {
+                if (y < row || y >= row + 1 || x < m || x >= m + w || y < m || y >= m + w) return false;
+                double cx = std::clamp(x, m + r, m + w - r), cy = std::clamp(y, m + r, m + w - r);
+                return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+            },
+            col);
+    }
+    if (small) {
+        QuestionMark(c, s * 0.5, s * 0.53, s * 0.92, Hex("#ffc93c"));
+        return;
+    }
+    // The trail: dots growing along a curve from the lower left to the mark's foot.
+    for (int i = 0; i < 5; ++i) {
+        double k = i / 4.0;
+        double x = s * (0.15 + 0.32 * k), y = s * (0.87 - 0.12 * k - 0.05 * std::sin(k * kPi));
+        c.Circle(x, y, s * (0.025 + 0.012 * k), Hex("#ffffffc0"));
+    }
+    QuestionMark(c, s * 0.6 + s * 0.012, s * 0.47 + s * 0.018, s * 0.72, Hex("#00000050"));
+    QuestionMark(c, s * 0.6, s * 0.47, s * 0.72, Hex("#ffc93c"));
+}
+
+// The hicolor sizes of the launcher icon, written as NxN.png into the folder given to --icons.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
 struct Job {
     std::string path;
     int w, h;
@@ -868,8 +908,27 @@ bool Wanted(const std::string& path, const std::vector<std::string>& names) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_pictures DATA_DIR [NAME...]\n");
+        std::fprintf(stderr, "usage: make_pictures DATA_DIR [NAME...] | make_pictures --icons FOLDER\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--icons") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: make_pictures --icons FOLDER\n");
+            return 2;
+        }
+        std::filesystem::path folder = argv[2];
+        std::filesystem::create_directories(folder);
+        for (int size : kIconSizes) {
+            Canvas canvas(size, size, 8);
+            AppIcon(canvas);
+            auto file = folder / (std::to_string(size) + "x" + std::to_string(size) + ".png");
+            if (!WritePng(canvas, file.string())) {
+                std::fprintf(stderr, "make_pictures: cannot write %s\n", file.c_str());
+                return 1;
+            }
+        }
+        std::printf("make_pictures: %zu icons written under %s\n", std::size(kIconSizes), folder.c_str());
+        return 0;
     }
     std::filesystem::path out = argv[1];
     gFontFile = out / "fonts" / "Quicksand-Bold.ttf";
