@@ -77,7 +77,7 @@ void ArrangeEventsAnswerButton::OnDrag(const pf::PointerEvent& eventData) {
     GetElement().anchoredPosition += eventData.delta;
 }
 
-void ArrangeEventsAnswerButton::OnPointerUp(const pf::PointerEvent&) {
+void ArrangeEventsAnswerButton::OnPointerUp(const pf::PointerEvent& eventData) {
     if (!pressed_) return;
     pressed_ = false;
     if (pressTargetsPlace_) {
@@ -92,9 +92,13 @@ void ArrangeEventsAnswerButton::OnPointerUp(const pf::PointerEvent&) {
         return;
     }
     if (!moved_) {
-        // A tap: a second tap on the selected card puts it down where it is.
+        // A tap: a second tap on the selected card puts it into the place under the finger (the lifted card
+        // may cover it), or else down where it is.
         if (controller->Selected() == this) {
-            controller->Deselect();
+            if (ArrangeEventsAnswerPlace* place = controller->PlaceAt(eventData.position))
+                controller->OnClickPlace(*place);
+            else
+                controller->Deselect();
         } else {
             controller->SelectAnswerButton(*this);
         }

@@ -110,6 +110,12 @@ void ArrangeEventsController::OnClickPlace(ArrangeEventsAnswerPlace& answerPlace
         if (AnswerPlaces[i] == &answerPlace.GetElement()) PlaceSelectedAt(static_cast<int>(i));
 }
 
+ArrangeEventsAnswerPlace* ArrangeEventsController::PlaceAt(pf::Vec2 canvasPoint) const {
+    for (pf::Element* e : AnswerPlaces)
+        if (e && e->ContainsPoint(canvasPoint)) return PlaceOf(e);
+    return nullptr;
+}
+
 void ArrangeEventsController::PlaceSelectedAt(int placeIndex) {
     if (!selected_ || placeIndex < 0 || placeIndex >= static_cast<int>(AnswerPlaces.size())) return;
     pf::Element* place = AnswerPlaces[static_cast<size_t>(placeIndex)];

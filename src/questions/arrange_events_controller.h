@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/geometry.h"
 #include "platform/scope.h"
 #include "questions/true_false_controller.h"
 
@@ -39,6 +40,8 @@ public:
     void SelectAnswerButton(ArrangeEventsAnswerButton& answerButton);
     void OnClickPlace(ArrangeEventsAnswerPlace& answerPlace);
     void PlaceSelectedAt(int placeIndex);
+    // The place under a canvas point, if any.
+    ArrangeEventsAnswerPlace* PlaceAt(pf::Vec2 canvasPoint) const;
     ArrangeEventsAnswerButton* Selected() const { return selected_; }
     // Drops the selection as it stands (a card lifted from a place goes back in).
     void Deselect();

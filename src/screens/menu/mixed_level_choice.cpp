@@ -98,9 +98,9 @@ pf::Element& BuildHeading(pf::Element& panel, MixedLevelChoiceController& c) {
     pf::Element& badge = AddPanel(heading, "CategoryPointsContainerImage", {0, -60}, {320, 64}, kButton, 32);
     badge.GetImage()->catchesTouches = false;
     c.CategoryPointsContainerImage = badge.GetImage();
-    c.CategoryPointsText = &AddLabel(badge, "CategoryPointsText", "0", {-40, 0}, {140, 56}, kHeading, true);
+    c.CategoryPointsText = &AddLabel(badge, "CategoryPointsText", "0", {-50, 0}, {140, 56}, kHeading, true);
     c.CategoryPointsText->hAlign = pf::HAlign::Right;
-    AddLabel(badge, "PointsLabel", "points", {75, 0}, {120, 56}, kButtonText, false).hAlign =
+    AddLabel(badge, "PointsLabel", "points", {95, 0}, {120, 56}, kButtonText, false).hAlign =
         pf::HAlign::Left;
     return heading;
 }
