@@ -12,6 +12,30 @@ class MixedRoundPlayer : public GameLevelPlayer {
 protected:
     enum class Order { Drag, Taps };
 
+    // A new run on a screen by name (as `--screen NAME`), over whatever the save folder holds.
+    void StartScreen(const std::string& screen) {
+        EndRun();
+        runtime = std::make_unique<pf::Runtime>(registry);
+        runtime->SetAudio(backend.GetAudio());
+        runtime->SetTextMetrics(backend.GetTextMetrics());
+        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
+        runtime->LoadSceneNow(screen);
+        pf::ScriptDriver::Options options;
+        options.scriptName = "player";
+        driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
+        Do("wait 0.2");
+    }
+    // Trace lines of `kind` holding `needle`, with their times.
+    std::vector<double> TimesOf(const std::string& kind, const std::string& needle) const {
+        std::vector<double> out;
+        for (const auto& line : trace)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+                line.find(needle) != std::string::npos)
+                out.push_back(std::stod(line.substr(line.find("\"t\":") + 4)));
+        return out;
+    }
+    std::string TextAt(const std::string& path) { return Scene().Require(path).GetText()->GetText(); }
+
     GameplayMixedRoundController& Mixed() { return *Scene().Find<GameplayMixedRoundController>(); }
     const Question& CurrentMixed() { return *Mixed().roundQuestions.front(); }
 
