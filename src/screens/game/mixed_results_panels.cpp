@@ -1,6 +1,7 @@
 #include "screens/game/mixed_results_panels.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/animation.h"
 #include "platform/element.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr float kCardWidth = 640;
 // Canvas y of the cards' top edge, under the top bar and the level's name box.
 constexpr float kCardTop = 436;
-constexpr pf::Color kCard = kPanel.WithAlpha(0.97f);
+// Opaque: the question stage stays shown under the answer panel.
+constexpr pf::Color kCard = kPanel.WithAlpha(1);
 const pf::Color kScoreYellow = pf::Color::Rgb8(0xef, 0xe7, 0x6d);
 
 // The panels can be left "not-visible" (scale 0), so their entry restores the scale as well.
@@ -43,6 +45,23 @@ pf::Element& AddPanelRoot(pf::Element& root, const char* name) {
     return panel;
 }
 
+// Stacks the shown buttons from a top row down, so a hidden Retry leaves no gap.
+class StackShownButtons : public pf::Component {
+public:
+    std::vector<pf::Element*> buttons;
+    float top = 0;
+    float step = 108;
+
+    void Update(float) override {
+        float y = top;
+        for (pf::Element* b : buttons) {
+            if (!b->IsShownSelf()) continue;
+            b->anchoredPosition.y = y;
+            y -= step;
+        }
+    }
+};
+
 pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild("Text")->GetText(); }
 
 pf::Element& BuildAnswerResult(pf::Element& root, GameController& game, GameplayMixedRoundController& round) {
@@ -58,9 +77,9 @@ pf::Element& BuildAnswerResult(pf::Element& root, GameController& game, Gameplay
     c.ResultText = &AddLabel(panel, "ResultText", "Correct!", {0, cy + 205}, {600, 80}, kTitle, true);
     c.PointsText =
         &AddLabel(panel, "PointsText", "+5 points", {0, cy + 135}, {600, 50}, kHeading, true, kScoreYellow);
-    AddLabel(panel, "RoundScoreLabel", "ROUND SCORE", {-60, cy + 60}, {300, 50}, kSmall, true, kTextSecondary)
+    AddLabel(panel, "RoundScoreLabel", "ROUND SCORE", {-30, cy + 60}, {300, 50}, kSmall, true, kTextSecondary)
         .hAlign = pf::HAlign::Right;
-    c.RoundScoreText = &AddLabel(panel, "RoundScoreText", "0", {150, cy + 60}, {200, 56}, kHeading, true);
+    c.RoundScoreText = &AddLabel(panel, "RoundScoreText", "0", {200, cy + 60}, {140, 56}, kHeading, true);
     c.RoundScoreText->hAlign = pf::HAlign::Left;
 
     pf::Button& next = AddButton(panel, "NextButton", "Next question", {0, cy - 40}, {520, 88});
@@ -72,6 +91,9 @@ pf::Element& BuildAnswerResult(pf::Element& root, GameController& game, Gameplay
     pf::Button& cancel = AddButton(panel, "CancelButton", "Menu", {0, cy - 256}, {520, 88}, kButtonSecondary);
     c.OnClick(cancel, [&c] { c.OnClickCancel(); });
     for (pf::Button* b : {&next, &retry, &cancel}) DefineHouseStates(b->GetElement());
+    auto& stack = panel.AddComponent<StackShownButtons>();
+    stack.buttons = {&next.GetElement(), &retry.GetElement(), &cancel.GetElement()};
+    stack.top = cy - 40;
     return panel;
 }
 
