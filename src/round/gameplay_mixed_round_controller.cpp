@@ -105,11 +105,13 @@ void GameplayMixedRoundController::NextQuestion() {
     if (!gameController) return;
     const Question* question = roundQuestions.front();
     roundQuestionsAsked.push_back(question);
+    awaitingVerdict_ = true;
     gameController->ShowQuestion(*question);
 }
 
 void GameplayMixedRoundController::Correct() {
-    if (roundQuestions.empty() || !currentCategory) return;
+    if (!awaitingVerdict_ || roundQuestions.empty() || !currentCategory) return;
+    awaitingVerdict_ = false;
     categoryQuestionsAskedUUIDs->push_back(roundQuestions.front()->uuid);
     currentRoundPoints += currentCategory->mixedPointsForAnswer;
     if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult))
@@ -118,7 +120,8 @@ void GameplayMixedRoundController::Correct() {
 }
 
 void GameplayMixedRoundController::Wrong(std::vector<std::string> parameters) {
-    if (roundQuestions.empty()) return;
+    if (!awaitingVerdict_ || roundQuestions.empty()) return;
+    awaitingVerdict_ = false;
     const bool tryAgain = std::find(parameters.begin(), parameters.end(), "try_again") != parameters.end();
     if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) {
         if (tryAgain)
@@ -154,7 +157,10 @@ void GameplayMixedRoundController::SetupNextQuestion() {
 void GameplayMixedRoundController::RepeatQuestion() {
     if (UntouchableOverlay) UntouchableOverlay->Hide();
     HideAnswerResult();
-    if (!roundQuestions.empty() && gameController) gameController->ShowQuestion(*roundQuestions.front());
+    if (!roundQuestions.empty() && gameController) {
+        awaitingVerdict_ = true;
+        gameController->ShowQuestion(*roundQuestions.front());
+    }
     if (AnswerResult) AnswerResult->Play("not-visible");
 }
 

@@ -74,4 +74,7 @@ private:
     }
 
     std::vector<std::string> newAskedList_;
+    // True from showing a question until its verdict: a second report for the same showing (a stray call,
+    // a second finger) neither counts points again nor reopens the panel.
+    bool awaitingVerdict_ = false;
 };

@@ -261,6 +261,26 @@ TEST_F(MixedRoundTest, ARoundWithoutPointsHidesTheBarsFillAndNoLevelLeftLeavesTh
     EXPECT_EQ(Stored().categoryQuestionsAsked.count("mx-a"), 1u);
 }
 
+// A second report for one showing (a stray call, a second finger) counts nothing more.
+TEST_F(MixedRoundTest, OneVerdictPerShowing) {
+    AddQuestions("mx-a", 2);
+    OpenMixed("mx-a");
+    GameplayMixedRoundController& round = Mixed();
+    round.Correct();
+    round.Correct();
+    round.Wrong({});
+    EXPECT_EQ(round.currentRoundPoints, 5);
+    EXPECT_EQ(data->categoryQuestionsAsked.count("mx-a"), 0u);
+    EXPECT_EQ(round.categoryQuestionsAskedUUIDs->size(), 1u);
+    EXPECT_EQ(TextOf("MixedAnswerResult/ResultText"), "Correct!");
+    // The next showing takes its verdict again.
+    Step(0.4);
+    Tap("MixedAnswerResult/NextButton");
+    round.Wrong({});
+    EXPECT_EQ(TextOf("MixedAnswerResult/ResultText"), "Wrong!");
+    EXPECT_EQ(round.currentRoundPoints, 5);
+}
+
 TEST_F(MixedRoundTest, TheNextAndNearestLevelRules) {
     const Category& parent = *data->GetCategory("pts");
     using M = GameplayMixedRoundController;
