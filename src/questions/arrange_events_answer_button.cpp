@@ -1,6 +1,7 @@
 #include "questions/arrange_events_answer_button.h"
 
 #include "platform/element.h"
+#include "platform/image.h"
 #include "platform/text.h"
 #include "questions/arrange_events_answer_place.h"
 #include "questions/arrange_events_controller.h"
@@ -15,13 +16,14 @@ void ArrangeEventsAnswerButton::ResetButton(int buttonIndex) {
     GetElement().anchoredPosition = {0, -kRowStep * static_cast<float>(buttonIndex)};
 }
 
-void ArrangeEventsAnswerButton::SetLook(pf::Vec2 size, float font) {
+void ArrangeEventsAnswerButton::SetLook(pf::Vec2 size, float font, bool held) {
     GetElement().size = size;
     if (answerText) answerText->fontSize = font;
+    if (cardImage) cardImage->color = held ? heldColor : restColor;
 }
 
 void ArrangeEventsAnswerButton::SetFree() { SetLook(kFreeSize, kFreeFont); }
-void ArrangeEventsAnswerButton::SetHeld() { SetLook(kHeldSize, kHeldFont); }
+void ArrangeEventsAnswerButton::SetHeld() { SetLook(kHeldSize, kHeldFont, true); }
 
 void ArrangeEventsAnswerButton::Unfill() {
     if (answerPlaceFilled) {

@@ -4,9 +4,11 @@
 
 #include "platform/component.h"
 #include "platform/geometry.h"
+#include "platform/widgets.h"
 
 namespace pf {
 class Element;
+class Image;
 class Text;
 }  // namespace pf
 class ArrangeEventsController;
@@ -17,6 +19,10 @@ public:
     ArrangeEventsController* controller = nullptr;
     pf::Text* answerText = nullptr;
     pf::Element* answerPlaceFilled = nullptr;
+    // The card's face, lit while the card is held or selected (set by the screen).
+    pf::Image* cardImage = nullptr;
+    pf::Color restColor = pf::Color::White();
+    pf::Color heldColor = pf::Color::White();
 
     static constexpr pf::Vec2 kFreeSize{320, 120};
     static constexpr pf::Vec2 kHeldSize{352, 132};
@@ -46,7 +52,7 @@ public:
 
 private:
     void ResetButton(int buttonIndex);
-    void SetLook(pf::Vec2 size, float font);
+    void SetLook(pf::Vec2 size, float font, bool held = false);
 
     bool pressed_ = false;
     bool moved_ = false;

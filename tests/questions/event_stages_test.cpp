@@ -223,6 +223,8 @@ TEST_F(EventStagesTest, ACardHeldIsLargerAndADropOnAnOccupiedPlacePushesTheOther
     EXPECT_EQ(second.size, (pf::Vec2{352, 132}));
     EXPECT_EQ(CardOf(second).answerText->fontSize, 22);
     EXPECT_EQ(second.SiblingIndex(), 3u);
+    EXPECT_EQ(second.GetImage()->color, CardOf(second).heldColor);  // lit while held
+    EXPECT_NE(CardOf(second).heldColor, CardOf(second).restColor);
     const pf::Vec2 delta = Place(2).anchoredPosition - second.anchoredPosition;
     runtime->GetInput().PointerMove(0, second.WorldCenter() + delta);
     Step(kFrame);
@@ -309,10 +311,12 @@ TEST_F(EventStagesTest, TapsPutTheCardsInPlaceWithTheSameRulesAndSounds) {
     Tap(a);
     EXPECT_EQ(Order().Selected(), &CardOf(a));
     EXPECT_EQ(a.size, (pf::Vec2{352, 132}));
+    EXPECT_EQ(a.GetImage()->color, CardOf(a).heldColor);
     trace.clear();
     Tap(Place(0));
     EXPECT_EQ(PlaceOf(0).GetAnswerButtonFilled(), &a);
     EXPECT_EQ(a.size, (pf::Vec2{300, 100}));
+    EXPECT_EQ(a.GetImage()->color, CardOf(a).restColor);
     EXPECT_EQ(Sounds("answer-unfill"), 1);
     EXPECT_EQ(Order().Selected(), nullptr);
 

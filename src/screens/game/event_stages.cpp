@@ -23,6 +23,8 @@ constexpr float kCircleSide = 150;
 constexpr float kTaskBottom = 790;
 
 const pf::Color kCardColor = pf::Color::Rgb8(0xf3, 0xee, 0xfe);
+// A held or selected card is lit, so the player sees which one the next place takes.
+const pf::Color kCardHeld = pf::Color::Rgb8(0xff, 0xf1, 0xa8);
 const pf::Color kCardText = pf::Color::Rgb8(0x2b, 0x10, 0x55);
 const pf::Color kPlaceColor = pf::Color::Rgb8(0xff, 0xff, 0xff, 0x24);
 const pf::Color kEventButton = pf::Color::Rgb8(0x44, 0x02, 0x01);
@@ -126,6 +128,9 @@ pf::Element& BuildCard(pf::Element& cards, ArrangeEventsController& c, int index
     auto& button = card.AddComponent<ArrangeEventsAnswerButton>();
     button.controller = &c;
     button.answerText = &text;
+    button.cardImage = &bg;
+    button.restColor = kCardColor;
+    button.heldColor = kCardHeld;
     card.DefineState("enlarge", EnlargeShown());
     card.DefineState("not-visible", pf::motion::NotVisible());
     card.ApplyInstantly("not-visible");
