@@ -1,9 +1,33 @@
 #pragma once
 
+#include "platform/scope.h"
 #include "questions/true_false_controller.h"
 
-// Pick earliest comes with the mixed round; until then its stage shows nothing and reports nothing.
+namespace pf {
+class Element;
+class Text;
+}  // namespace pf
+
+// Two events on two buttons; the player taps the one that happened first. The verdict goes to the round
+// at once.
 class PickEarliestController : public TrueFalseController {
 public:
-    void ShowQuestion(const Question& /*question*/) {}
+    pf::Element* CategoryImage = nullptr;
+    pf::Element* QuestionCircle = nullptr;  // "enlarge"
+    pf::Element* Button1 = nullptr;         // "not-visible", "enlarge-horizontal"
+    pf::Text* Button1Text = nullptr;
+    pf::Element* Button2 = nullptr;
+    pf::Text* Button2Text = nullptr;
+
+    void FirstFrame() override {}
+    void Correct() override;
+    void Wrong() override;
+    void ShowQuestion(const Question& question);
+
+    static constexpr double kButtonsDelay = 0.2;
+
+private:
+    pf::Sequence SetupButtons();
+    // The buttons' grow-in of the question shown now; a new question stops the last one's.
+    pf::Scope buttonsScope_{*this};
 };

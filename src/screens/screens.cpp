@@ -3,6 +3,7 @@
 #include "screens/game/game_scene.h"
 #include "screens/menu/level_start.h"
 #include "screens/menu/menu_scene.h"
+#include "screens/menu/mixed_level_choice.h"
 #include "screens/sample/sample_scene.h"
 
 void RegisterScreens(pf::ScreenRegistry& registry) {
@@ -10,4 +11,5 @@ void RegisterScreens(pf::ScreenRegistry& registry) {
     registry.Register(kMenuSceneName, BuildMenuScene);
     registry.Register(kGameSceneName, BuildGameScene);
     registry.Register(kLevelStartSceneName, BuildLevelStartScene);
+    registry.Register(kMixedLevelChoiceSceneName, BuildMixedLevelChoiceScene);
 }

@@ -5,7 +5,9 @@
 #include "progress/game_data_manager.h"
 #include "round/game_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
+#include "round/gameplay_mixed_round_controller.h"
 #include "screens/game/character.h"
+#include "screens/game/mixed_results_panels.h"
 #include "screens/game/popup_contents_keyboard.h"
 #include "screens/game/results_panels.h"
 #include "screens/game/stages.h"
@@ -72,6 +74,9 @@ void BuildGameScene(pf::Scene& scene) {
     auto& fixed = controllers.AddComponent<GameplayFixedRoundController>();
     game.gameplayFixedRoundController = &fixed;
     fixed.gameController = &game;
+    auto& mixed = controllers.AddComponent<GameplayMixedRoundController>();
+    game.gameplayMixedRoundController = &mixed;
+    mixed.gameController = &game;
     game.backgroundController = &background;
     game.CategoryNameContainer = &nameBox;
     game.CategoryNameText = &categoryName->GetElement();
@@ -84,17 +89,20 @@ void BuildGameScene(pf::Scene& scene) {
     blockerImage.catchesTouches = true;
     blocker.Hide();
     fixed.UntouchableOverlay = &blocker;
+    mixed.UntouchableOverlay = &blocker;
 
     ResultPanels panels = BuildResultPanels(scene, root);
     fixed.AnswerResult = panels.AnswerResult;
     fixed.LevelResult = panels.LevelResult;
     fixed.LevelSummary = panels.LevelSummary;
     fixed.NewUnlockedPanel = panels.NewUnlockedPanel;
+    BuildMixedResultPanels(root, game, mixed);
 
     BuildMainCharacter(scene, root);
 
     TopBarController& topBar = BuildTopBar(root, true);
     fixed.TopBar = &topBar;
+    HideFixedRoundMarks(topBar);
     ShopController& shop = BuildShopPanel(root);
     topBar.ShopController = &shop;
     game.Shop = &shop.GetElement();

@@ -10,18 +10,17 @@
 #include "progress/game_data_manager.h"
 #include "questions/abcd_controller.h"
 #include "questions/answer_keyboard_controller.h"
-#include "questions/arrange_events_controller.h"
 #include "questions/guess_controller.h"
 #include "questions/image_abcd_controller.h"
 #include "questions/image_true_false_controller.h"
 #include "questions/keyboard_answer_button.h"
 #include "questions/keyboard_available_button.h"
-#include "questions/pick_earliest_controller.h"
 #include "questions/text_abcd_controller.h"
 #include "questions/text_answer_button.h"
 #include "questions/text_true_false_controller.h"
 #include "questions/true_false_button.h"
 #include "round/game_controller.h"
+#include "screens/game/event_stages.h"
 #include "screens/ui/ui_kit.h"
 
 using namespace ui_kit;
@@ -478,15 +477,6 @@ void BuildImageGuess(pf::Element& area, GameController& gc) {
     gc.ImageGuess = &c.GetElement();
 }
 
-// --- the two kinds that come with the mixed round: empty stages for now
-
-template <class T>
-pf::Element& BuildPlaceholderStage(pf::Element& area, const char* name, GameController& gc) {
-    pf::Element& stage = AddStage(area, name);
-    stage.AddComponent<T>().gameController = &gc;
-    return stage;
-}
-
 }  // namespace
 
 void BuildQuestionStages(pf::Scene& /*scene*/, pf::Element& questionArea, GameController& gameController) {
@@ -496,8 +486,6 @@ void BuildQuestionStages(pf::Scene& /*scene*/, pf::Element& questionArea, GameCo
     BuildImageTrueFalse(questionArea, gameController);
     BuildTextGuess(questionArea, gameController);
     BuildImageGuess(questionArea, gameController);
-    gameController.PickEarliest =
-        &BuildPlaceholderStage<PickEarliestController>(questionArea, "PickEarliest", gameController);
-    gameController.ArrangeEvents =
-        &BuildPlaceholderStage<ArrangeEventsController>(questionArea, "ArrangeEvents", gameController);
+    BuildPickEarliestStage(questionArea, gameController);
+    BuildArrangeEventsStage(questionArea, gameController);
 }

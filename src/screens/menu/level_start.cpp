@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "progress/game_data_manager.h"
 #include "screens/menu/menu_scene.h"
+#include "screens/menu/mixed_level_choice.h"
 #include "screens/screens.h"
 
 namespace {
@@ -15,10 +16,14 @@ std::string& PendingLevel() {
     return id;
 }
 
-// A level is a leaf of a fixed level map.
+// A level is a leaf of a fixed level map or a child of a points category.
 bool IsFixedLevel(const GameContent& content, const Category& category) {
     const Category* map = content.GetParentCategory(category);
     return map && map->fixedPointsCategory && category.IsLeaf();
+}
+bool IsMixedLevel(const GameContent& content, const Category& category) {
+    const Category* parent = content.GetParentCategory(category);
+    return parent && parent->mixedPointsCategory;
 }
 
 class LevelStartController : public pf::Component {
@@ -36,6 +41,10 @@ public:
             return;
         }
         const Category* level = data->GetCategory(PendingLevel());
+        if (level && IsMixedLevel(*data, *level)) {
+            StartMixedLevel(GetRuntime(), *level);
+            return;
+        }
         if (!level || !IsFixedLevel(*data, *level)) {
             pf::LogError("no level \"" + PendingLevel() + "\" in the content");
             GetRuntime().Quit();
@@ -70,8 +79,8 @@ bool PrepareLevelStart(std::string_view levelId, std::string& screen, std::strin
         error = "no level \"" + std::string(levelId) + "\" in categories.json";
         return false;
     }
-    if (!IsFixedLevel(content, *level)) {
-        error = "\"" + std::string(levelId) + "\" is not a level of a fixed level map";
+    if (!IsFixedLevel(content, *level) && !IsMixedLevel(content, *level)) {
+        error = "\"" + std::string(levelId) + "\" is not a level of a fixed level map or a points category";
         return false;
     }
     SetPendingLevel(std::string(levelId));

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/geometry.h"
+#include "platform/widgets.h"
+
+namespace pf {
+class Element;
+class Image;
+class Text;
+}  // namespace pf
+class ArrangeEventsController;
+
+// One card of an arrange-events question: dragged by the finger, or selected by a tap.
+class ArrangeEventsAnswerButton : public pf::Component {
+public:
+    ArrangeEventsController* controller = nullptr;
+    pf::Text* answerText = nullptr;
+    pf::Element* answerPlaceFilled = nullptr;
+    // The card's face, lit while the card is held or selected (set by the screen).
+    pf::Image* cardImage = nullptr;
+    pf::Color restColor = pf::Color::White();
+    pf::Color heldColor = pf::Color::White();
+
+    static constexpr pf::Vec2 kFreeSize{320, 120};
+    static constexpr pf::Vec2 kHeldSize{352, 132};
+    static constexpr pf::Vec2 kPlacedSize{300, 100};
+    static constexpr float kFreeFont = 20;
+    static constexpr float kHeldFont = 22;
+    static constexpr float kPlacedFont = 16;
+    static constexpr float kRowStep = 140;
+    static constexpr pf::Vec2 kPushAside{150, -50};
+    // A press that moves less than this is a tap.
+    static constexpr float kTapSlop = 10;
+
+    void Setup(int buttonIndex, const std::string& answer);
+    bool ReceivesPointer() const override { return true; }
+    void OnPointerDown(const pf::PointerEvent& eventData) override;
+    void OnDrag(const pf::PointerEvent& eventData) override;
+    void OnPointerUp(const pf::PointerEvent& eventData) override;
+    void FillAnswerPlace(pf::Element& answerPlace);
+    void Unfill();
+    std::string GetAnswerText() const;
+
+    // Looks: free, held (or selected), placed.
+    void SetFree();
+    void SetHeld();
+    // Lifts a placed card out of its place (both links cleared, no sound).
+    void LiftOut();
+
+private:
+    void ResetButton(int buttonIndex);
+    void SetLook(pf::Vec2 size, float font, bool held = false);
+
+    bool pressed_ = false;
+    bool moved_ = false;
+    // This press lands a selected card on the place this card sits in; the rest of it is ignored.
+    bool pressTargetsPlace_ = false;
+};

@@ -1,0 +1,72 @@
+#include "results/mixed_round_answer_result_controller.h"
+
+#include <string>
+
+#include "platform/element.h"
+#include "platform/text.h"
+#include "round/game_controller.h"
+#include "round/gameplay_mixed_round_controller.h"
+#include "ui/colors.h"
+#include "ui/sound_manager.h"
+
+pf::Sequence MixedRoundAnswerResultController::EntrySequence() {
+    GetElement().Play("fade-in");
+    co_await pf::Wait(0.3);
+}
+
+void MixedRoundAnswerResultController::SetupCommon(int currentQuestion, int allQuestions) {
+    if (QuestionIndexText)
+        QuestionIndexText->SetText("Question " + std::to_string(currentQuestion) + "/" +
+                                   std::to_string(allQuestions));
+    if (NextButtonText)
+        NextButtonText->SetText(currentQuestion < allQuestions ? "Next question" : "Finish round");
+    if (RoundScoreText && GameplayMixedRoundController)
+        RoundScoreText->SetText(std::to_string(GameplayMixedRoundController->currentRoundPoints));
+}
+
+void MixedRoundAnswerResultController::SetVerdict(const char* text, const char* color) {
+    if (!ResultText) return;
+    ResultText->SetText(text);
+    ResultText->color = Colors::HexToColor(color);
+}
+
+void MixedRoundAnswerResultController::Correct(int points, int currentQuestion, int allQuestions) {
+    SetupCommon(currentQuestion, allQuestions);
+    SetVerdict("Correct!", kCorrectColor);
+    if (PointsText) {
+        PointsText->SetText("+" + std::to_string(points) + " points");
+        PointsText->GetElement().Show();
+    }
+    if (RetryButton) RetryButton->Hide();
+}
+
+void MixedRoundAnswerResultController::Wrong(int currentQuestion, int allQuestions) {
+    SetupCommon(currentQuestion, allQuestions);
+    SetVerdict("Wrong!", kWrongColor);
+    if (PointsText) PointsText->GetElement().Hide();
+    if (RetryButton) RetryButton->Hide();
+}
+
+void MixedRoundAnswerResultController::TryAgain(int currentQuestion, int allQuestions) {
+    SetupCommon(currentQuestion, allQuestions);
+    SetVerdict("Wrong!", kWrongColor);
+    if (PointsText) PointsText->GetElement().Hide();
+    if (RetryButton) RetryButton->Show();
+}
+
+void MixedRoundAnswerResultController::OnClickNext() {
+    Leave();
+    if (GameplayMixedRoundController) GameplayMixedRoundController->SetupNextQuestion();
+}
+
+void MixedRoundAnswerResultController::OnClickRetry() {
+    Leave();
+    SoundManager::PlaySound("menu-click");
+    if (GameplayMixedRoundController) GameplayMixedRoundController->RepeatQuestion();
+}
+
+void MixedRoundAnswerResultController::OnClickCancel() {
+    Leave();
+    SoundManager::PlaySound("menu-click");
+    if (GameController) GameController->GoToMenu();
+}

@@ -1,0 +1,217 @@
+#include "round/gameplay_mixed_round_controller.h"
+
+#include <algorithm>
+
+#include "common/utility.h"
+#include "platform/element.h"
+#include "platform/panel.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "results/mixed_round_answer_result_controller.h"
+#include "results/mixed_round_new_unlocked_panel_controller.h"
+#include "results/mixed_round_score_panel_controller.h"
+#include "round/game_controller.h"
+
+namespace {
+
+template <class T>
+T* ControllerOn(pf::Element* element) {
+    return element ? element->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+pf::Element* ElementOf(const pf::Scene& scene) {
+    auto* c = scene.Find<T>();
+    return c ? &c->GetElement() : nullptr;
+}
+
+}  // namespace
+
+void GameplayMixedRoundController::Start() { ResolveReferences(); }
+
+void GameplayMixedRoundController::ResolveReferences() {
+    const pf::Scene& scene = GetScene();
+    if (!gameController) gameController = scene.Find<GameController>();
+    if (!AnswerResult) AnswerResult = ElementOf<MixedRoundAnswerResultController>(scene);
+    if (!ScorePanel) ScorePanel = ElementOf<MixedRoundScorePanelController>(scene);
+    if (!NewUnlockedPanel) NewUnlockedPanel = ElementOf<MixedRoundNewUnlockedPanelController>(scene);
+}
+
+void GameplayMixedRoundController::StartGameplay() {
+    ResolveReferences();
+    SetupLayout();
+    SetupQuestionSet();
+    NextQuestion();
+}
+
+void GameplayMixedRoundController::SetupLayout() {
+    for (pf::Element* element : {AnswerResult, ScorePanel, NewUnlockedPanel}) {
+        if (!element) continue;
+        if (auto* panel = element->GetComponent<pf::Panel>()) panel->Leave();
+        element->Hide();
+    }
+}
+
+void GameplayMixedRoundController::SetupQuestionSet() {
+    GameDataManager& data = *GameDataManager::Instance;
+    currentCategory = data.getProperty(gameplay_keys::kGameCategory).CategoryRef();
+    currentMixedPointsCategory = currentCategory ? data.GetParentCategory(*currentCategory) : nullptr;
+
+    std::vector<const Question*> pool;
+    if (currentCategory)
+        for (const Question& q : data.questions)
+            if (q.category == currentCategory->id) pool.push_back(&q);
+    Utility::ShuffleList(pool);
+    const size_t size = std::min(pool.size(), kRoundSize);
+
+    roundQuestions.clear();
+    roundQuestionsAsked.clear();
+
+    newAskedList_.clear();
+    categoryQuestionsAskedUUIDs = &newAskedList_;
+    if (currentCategory) {
+        auto stored = data.categoryQuestionsAsked.find(currentCategory->id);
+        if (stored != data.categoryQuestionsAsked.end()) categoryQuestionsAskedUUIDs = &stored->second;
+    }
+    std::vector<std::string>& known = *categoryQuestionsAskedUUIDs;
+
+    // Questions not yet answered right come first, in the shuffled order.
+    for (auto it = pool.begin(); it != pool.end() && roundQuestions.size() < size;) {
+        if (std::find(known.begin(), known.end(), (*it)->uuid) == known.end()) {
+            roundQuestions.push_back(*it);
+            it = pool.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Too few new ones: the category starts over, and known ones fill the round.
+    if (roundQuestions.size() < size) {
+        known.clear();
+        for (auto it = pool.begin(); it != pool.end() && roundQuestions.size() < size; ++it)
+            roundQuestions.push_back(*it);
+    }
+
+    currentRoundPoints = 0;
+    allRoundPoints = static_cast<int32_t>(roundQuestions.size()) *
+                     (currentCategory ? currentCategory->mixedPointsForAnswer : 0);
+}
+
+void GameplayMixedRoundController::NextQuestion() {
+    // A level without questions has nothing to ask: the round ends at once instead of stalling.
+    if (roundQuestions.empty()) {
+        EndRound();
+        return;
+    }
+    if (!gameController) return;
+    const Question* question = roundQuestions.front();
+    roundQuestionsAsked.push_back(question);
+    awaitingVerdict_ = true;
+    gameController->ShowQuestion(*question);
+}
+
+void GameplayMixedRoundController::Correct() {
+    if (!awaitingVerdict_ || roundQuestions.empty() || !currentCategory) return;
+    awaitingVerdict_ = false;
+    categoryQuestionsAskedUUIDs->push_back(roundQuestions.front()->uuid);
+    currentRoundPoints += currentCategory->mixedPointsForAnswer;
+    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult))
+        panel->Correct(currentCategory->mixedPointsForAnswer, CurrentQuestionNumber(), RoundLength());
+    ShowAnswerResult();
+}
+
+void GameplayMixedRoundController::Wrong(std::vector<std::string> parameters) {
+    if (!awaitingVerdict_ || roundQuestions.empty()) return;
+    awaitingVerdict_ = false;
+    const bool tryAgain = std::find(parameters.begin(), parameters.end(), "try_again") != parameters.end();
+    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) {
+        if (tryAgain)
+            panel->TryAgain(CurrentQuestionNumber(), RoundLength());
+        else
+            panel->Wrong(CurrentQuestionNumber(), RoundLength());
+    }
+    ShowAnswerResult();
+}
+
+void GameplayMixedRoundController::ShowAnswerResult() {
+    // The panel's entry shows it and plays "fade-in" at once; it takes taps when that has played.
+    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) panel->Enter();
+}
+
+void GameplayMixedRoundController::HideAnswerResult() {
+    if (!AnswerResult) return;
+    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) panel->Leave();
+    AnswerResult->Hide();
+}
+
+void GameplayMixedRoundController::SetupNextQuestion() {
+    SetButtonsEnabled(true);
+    if (AnswerResult) AnswerResult->Play("not-visible");
+    HideAnswerResult();
+    if (!roundQuestions.empty()) roundQuestions.erase(roundQuestions.begin());
+    if (roundQuestions.empty())
+        EndRound();
+    else
+        NextQuestion();
+}
+
+void GameplayMixedRoundController::RepeatQuestion() {
+    if (UntouchableOverlay) UntouchableOverlay->Hide();
+    HideAnswerResult();
+    if (!roundQuestions.empty() && gameController) {
+        awaitingVerdict_ = true;
+        gameController->ShowQuestion(*roundQuestions.front());
+    }
+    if (AnswerResult) AnswerResult->Play("not-visible");
+}
+
+const Category* GameplayMixedRoundController::CheckNextCategoryUnlocked(const Category& parent, int32_t total,
+                                                                        int32_t roundPoints) {
+    for (const Category& child : parent.categories)
+        if (child.categoryPointsNeeded > total &&
+            static_cast<int64_t>(child.categoryPointsNeeded) <= static_cast<int64_t>(total) + roundPoints)
+            return &child;
+    return nullptr;
+}
+
+const Category* GameplayMixedRoundController::CheckNearestCategoryToUnlock(const Category& parent,
+                                                                           int32_t total) {
+    for (const Category& child : parent.categories)
+        if (child.categoryPointsNeeded > total) return &child;
+    return nullptr;
+}
+
+void GameplayMixedRoundController::EndRound() {
+    GameDataManager& data = *GameDataManager::Instance;
+    const Category* next = nullptr;
+    if (currentMixedPointsCategory) {
+        const std::string& parentId = currentMixedPointsCategory->id;
+        const int32_t before = data.GetCategoryPoints(parentId);
+        next = CheckNextCategoryUnlocked(*currentMixedPointsCategory, before, currentRoundPoints);
+        const int64_t after = static_cast<int64_t>(before) + currentRoundPoints;
+        data.SetCategoryPoints(parentId, static_cast<int32_t>(std::min<int64_t>(after, INT32_MAX)));
+    }
+    if (currentCategory) {
+        if (categoryQuestionsAskedUUIDs == &newAskedList_) {
+            std::vector<std::string>& stored = data.categoryQuestionsAsked[currentCategory->id];
+            stored = newAskedList_;
+            categoryQuestionsAskedUUIDs = &stored;
+        }
+    }
+    data.SaveUserData();
+    if (!next && currentMixedPointsCategory)
+        next = CheckNearestCategoryToUnlock(*currentMixedPointsCategory,
+                                            data.GetCategoryPoints(currentMixedPointsCategory->id));
+
+    if (auto* panel = ControllerOn<MixedRoundScorePanelController>(ScorePanel)) {
+        panel->Enter();
+        panel->Setup(currentRoundPoints, allRoundPoints, currentMixedPointsCategory, next);
+    }
+    if (RatePopupController) RatePopupController();
+}
+
+void GameplayMixedRoundController::NewUnlocked(const Category& categoryUnlocked) {
+    if (auto* panel = ControllerOn<MixedRoundNewUnlockedPanelController>(NewUnlockedPanel)) {
+        panel->Enter();
+        panel->Setup(categoryUnlocked);
+    }
+}

@@ -1,0 +1,184 @@
+#include "screens/game/mixed_results_panels.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/element.h"
+#include "progress/game_data_manager.h"
+#include "results/mixed_round_answer_result_controller.h"
+#include "results/mixed_round_new_unlocked_panel_controller.h"
+#include "results/mixed_round_score_panel_controller.h"
+#include "round/game_controller.h"
+#include "round/gameplay_mixed_round_controller.h"
+#include "screens/ui/ui_kit.h"
+#include "ui/top_bar_controller.h"
+
+using namespace ui_kit;
+
+namespace {
+
+constexpr float kCardWidth = 640;
+// Canvas y of the cards' top edge, under the top bar and the level's name box.
+constexpr float kCardTop = 436;
+// Opaque: the question stage stays shown under the answer panel.
+constexpr pf::Color kCard = kPanel.WithAlpha(1);
+const pf::Color kScoreYellow = pf::Color::Rgb8(0xef, 0xe7, 0x6d);
+
+// The panels can be left "not-visible" (scale 0), so their entry restores the scale as well.
+pf::AnimationState PanelFadeIn() {
+    pf::AnimationState s(0.3f);
+    s.Opacity(0, 1, pf::Ease::OutQuad);
+    s.Scale({{0, {1, 1}}, {1, {1, 1}}});
+    return s;
+}
+
+pf::Element& AddPanelRoot(pf::Element& root, const char* name) {
+    pf::Element& panel = AddFullScreen(root, name);
+    // Takes every touch over the screen so nothing under the panel reacts; invisible itself.
+    pf::Image& blocker = panel.AddImage();
+    blocker.color = pf::Color{0, 0, 0, 0.35f};
+    blocker.catchesTouches = true;
+    DefineHouseStates(panel);
+    panel.DefineState("fade-in", PanelFadeIn());
+    panel.Hide();
+    return panel;
+}
+
+// Stacks the shown buttons from a top row down, so a hidden Retry leaves no gap.
+class StackShownButtons : public pf::Component {
+public:
+    std::vector<pf::Element*> buttons;
+    float top = 0;
+    float step = 108;
+
+    void Update(float) override {
+        float y = top;
+        for (pf::Element* b : buttons) {
+            if (!b->IsShownSelf()) continue;
+            b->anchoredPosition.y = y;
+            y -= step;
+        }
+    }
+};
+
+pf::Text& CaptionOf(pf::Button& button) { return *button.GetElement().FindChild("Text")->GetText(); }
+
+pf::Element& BuildAnswerResult(pf::Element& root, GameController& game, GameplayMixedRoundController& round) {
+    pf::Element& panel = AddPanelRoot(root, "MixedAnswerResult");
+    auto& c = panel.AddComponent<MixedRoundAnswerResultController>();
+    c.GameController = &game;
+    c.GameplayMixedRoundController = &round;
+    const float cy = kCardTop - 330;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 660}, kCard);
+
+    c.QuestionIndexText = &AddLabel(panel, "QuestionIndexText", "Question 1/10", {0, cy + 280}, {600, 50},
+                                    kBody, false, kTextSecondary);
+    c.ResultText = &AddLabel(panel, "ResultText", "Correct!", {0, cy + 205}, {600, 80}, kTitle, true);
+    c.PointsText =
+        &AddLabel(panel, "PointsText", "+5 points", {0, cy + 135}, {600, 50}, kHeading, true, kScoreYellow);
+    AddLabel(panel, "RoundScoreLabel", "ROUND SCORE", {-30, cy + 60}, {300, 50}, kSmall, true, kTextSecondary)
+        .hAlign = pf::HAlign::Right;
+    c.RoundScoreText = &AddLabel(panel, "RoundScoreText", "0", {200, cy + 60}, {140, 56}, kHeading, true);
+    c.RoundScoreText->hAlign = pf::HAlign::Left;
+
+    pf::Button& next = AddButton(panel, "NextButton", "Next question", {0, cy - 40}, {520, 88});
+    c.NextButtonText = &CaptionOf(next);
+    c.OnClick(next, [&c] { c.OnClickNext(); });
+    pf::Button& retry = AddButton(panel, "RetryButton", "Retry", {0, cy - 148}, {520, 88}, kButtonSecondary);
+    c.RetryButton = &retry.GetElement();
+    c.OnClick(retry, [&c] { c.OnClickRetry(); });
+    pf::Button& cancel = AddButton(panel, "CancelButton", "Menu", {0, cy - 256}, {520, 88}, kButtonSecondary);
+    c.OnClick(cancel, [&c] { c.OnClickCancel(); });
+    for (pf::Button* b : {&next, &retry, &cancel}) DefineHouseStates(b->GetElement());
+    auto& stack = panel.AddComponent<StackShownButtons>();
+    stack.buttons = {&next.GetElement(), &retry.GetElement(), &cancel.GetElement()};
+    stack.top = cy - 40;
+    return panel;
+}
+
+pf::Element& BuildScorePanel(pf::Element& root, GameController& game, GameplayMixedRoundController& round) {
+    pf::Element& panel = AddPanelRoot(root, "ScorePanel");
+    auto& c = panel.AddComponent<MixedRoundScorePanelController>();
+    c.GameController = &game;
+    c.GameplayMixedRoundController = &round;
+    const float cy = kCardTop - 330;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 660}, kCard);
+
+    AddLabel(panel, "Title", "ROUND OVER", {0, cy + 270}, {600, 60}, kHeading, true, kTextSecondary);
+    // The bar: its first child is the track, its second the fill.
+    pf::Element& bar = AddBox(panel, "RoundScoreSlider", {0, cy + 170}, {520, 36});
+    pf::Slider& slider = bar.AddSlider();
+    pf::Element& track = bar.AddChild("Background");
+    track.Stretch();
+    pf::Image& trackImage = track.AddImage();
+    trackImage.color = pf::Color{1, 1, 1, 0.15f};
+    trackImage.cornerRadius = 18;
+    trackImage.catchesTouches = false;
+    pf::Element& fill = bar.AddChild("Fill");
+    fill.SetAnchors({0, 0}, {0, 1});
+    fill.pivot = {0, 0.5f};
+    fill.size = {0, 0};
+    pf::Image& fillImage = fill.AddImage();
+    fillImage.color = kScoreYellow;
+    fillImage.cornerRadius = 18;
+    fillImage.catchesTouches = false;
+    slider.fill = &fill;
+    slider.minValue = 0;
+    slider.maxValue = 1;
+    c.RoundScoreSlider = &slider;
+
+    c.RoundScoreText = &AddLabel(panel, "RoundScoreText", "", {0, cy + 95}, {600, 60}, kHeading, true);
+    c.NextLevelText = &AddLabel(panel, "NextLevelText", "", {0, cy + 5}, {600, 100}, kBody, false, kTextMain);
+    c.NextLevelText->wrap = true;
+
+    pf::Button& next = AddButton(panel, "NextButton", "Play again", {0, cy - 130}, {520, 88});
+    c.NextButtonText = &CaptionOf(next);
+    c.OnClick(next, [&c] { c.OnClickNext(); });
+    pf::Button& menu = AddButton(panel, "MenuButton", "Menu", {0, cy - 238}, {520, 88}, kButtonSecondary);
+    c.MenuButton = &menu.GetElement();
+    c.OnClick(menu, [&c] { c.OnClickMenu(); });
+    DefineHouseStates(next.GetElement());
+    DefineHouseStates(menu.GetElement());
+    return panel;
+}
+
+pf::Element& BuildNewUnlocked(pf::Element& root, GameController& game, GameplayMixedRoundController& round) {
+    pf::Element& panel = AddPanelRoot(root, "MixedNewUnlockedPanel");
+    auto& c = panel.AddComponent<MixedRoundNewUnlockedPanelController>();
+    c.GameController = &game;
+    c.GameplayMixedRoundController = &round;
+    const float cy = kCardTop - 330;
+    AddPanel(panel, "Card", {0, cy}, {kCardWidth, 660}, kCard);
+    AddLabel(panel, "Title", "NEW LEVEL UNLOCKED!", {0, cy + 265}, {600, 60}, kHeading, true);
+    AddPicture(panel, "LevelIconImage", "category-images/level-unlocked", {0, cy + 100}, {200, 200});
+    c.LevelNameText =
+        &AddLabel(panel, "LevelNameText", "", {0, cy - 60}, {600, 70}, kTitle, true, kScoreYellow);
+    pf::Button& menu = AddButton(panel, "MenuButton", "Menu", {0, cy - 230}, {520, 88});
+    c.OnClick(menu, [&c] { c.OnClickMenu(); });
+    DefineHouseStates(menu.GetElement());
+    return panel;
+}
+
+}  // namespace
+
+MixedResultPanels BuildMixedResultPanels(pf::Element& root, GameController& game,
+                                         GameplayMixedRoundController& round) {
+    MixedResultPanels panels;
+    panels.AnswerResult = &BuildAnswerResult(root, game, round);
+    panels.ScorePanel = &BuildScorePanel(root, game, round);
+    panels.NewUnlockedPanel = &BuildNewUnlocked(root, game, round);
+    round.AnswerResult = panels.AnswerResult;
+    round.ScorePanel = panels.ScorePanel;
+    round.NewUnlockedPanel = panels.NewUnlockedPanel;
+    return panels;
+}
+
+void HideFixedRoundMarks(TopBarController& topBar) {
+    const GameDataManager* data = GameDataManager::Instance;
+    if (!data) return;
+    const Value mode = data->getProperty(gameplay_keys::kGameMode);
+    if (!mode.Mode() || *mode.Mode() != GameMode::MIXED_ROUND) return;
+    for (const char* name : {"Lives", "Progress"})
+        if (pf::Element* e = topBar.GetElement().FindChild(name)) e->Hide();
+}
