@@ -232,7 +232,7 @@ TEST_F(LevelFlows, LetterKeyboardSpellingTakingBackHintsAndSkip) {
     Do("tap CancelButton");
     Do("wait 0.4");
     EXPECT_FALSE(Popup().isOpen);
-    Do("expect-shown AnswerSlot");
+    Do("expect-shown AnswerSlot[1]");
     EXPECT_EQ(&Current(), skipped);
     Do("tap SkipButton");
     Do("wait 0.4");
