@@ -334,9 +334,9 @@ TEST_F(DriverTest, WaitUntilAdvancesFrameByFrameUntilShown) {
     EXPECT_EQ(runtime.Now(), 0);
     // The status reads "1" half a second after the start, "Done" after 1.5 s.
     EXPECT_EQ(Run("tap StartButton\nwait-until-text \"1\"\nexpect-text Status 1\n"), 0) << err.str();
-    EXPECT_NEAR(runtime.Now(), 0.5 + 2 / 60.0, 0.01);  // the tap took two frames
+    EXPECT_NEAR(runtime.Now(), 0.5 + 3 / 60.0, 0.01);  // two frames of the tap, one to see it at rest
     EXPECT_EQ(Run("wait-until-text Done 5\n"), 0) << err.str();
-    EXPECT_NEAR(runtime.Now(), 1.5 + 2 / 60.0, 0.01);
+    EXPECT_NEAR(runtime.Now(), 1.5 + 3 / 60.0, 0.01);
     // A panel's element counts once the panel takes taps.
     auto& panel = runtime.CurrentScene().FindAnyElement("Card")->AddComponent<CardPanel>();
     panel.Enter();
@@ -344,13 +344,14 @@ TEST_F(DriverTest, WaitUntilAdvancesFrameByFrameUntilShown) {
     EXPECT_EQ(Run("wait-until Card\n"), 0) << err.str();
     EXPECT_TRUE(panel.IsReady());
     EXPECT_NEAR(runtime.Now() - entered, 0.6, 0.02);
-    // The notice's window grows from scale 0: it counts as shown from its first frame of growth, so a tap
-    // then would still land on a button that moves under the finger.
+    // The notice's window grows from its centre: its close button moves until the window is whole, and a
+    // tap is safe only then.
     double opened = runtime.Now();
-    EXPECT_EQ(Run("tap-text Notice\nwait-until PopupWindow\n"), 0) << err.str();
-    EXPECT_NEAR(runtime.Now() - opened, 2 / 60.0, 0.01);
-    EXPECT_EQ(Run("tap-text Close\n"), 1);
-    EXPECT_EQ(Run("wait 0.3\ntap-text Close\nwait 0.3\nexpect-hidden Overlay\n"), 0) << err.str();
+    EXPECT_EQ(Run("tap-text Notice\nwait-until CloseButton\n"), 0) << err.str();
+    auto* window = runtime.CurrentScene().FindAnyElement("PopupWindow");
+    EXPECT_FALSE(window->IsAnimating());
+    EXPECT_GT(runtime.Now() - opened, 0.2);
+    EXPECT_EQ(Run("tap-text Close\nwait 0.3\nexpect-hidden Overlay\n"), 0) << err.str();
 }
 
 TEST_F(DriverTest, WaitUntilTimesOutWithWhatItAwaited) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -674,14 +676,38 @@ void DriverCommands::Wait(Call& c) {
     c.driver.Frames(FramesFor(c.args[0].number, c.driver.options_.frameSeconds));
 }
 
-// Shown for a finger: in the tree, not at scale 0, and inside no panel that still ignores taps.
 namespace {
-std::optional<std::string> NotYetShown(const Element& e) {
-    if (!e.IsShownInTree()) return std::nullopt;  // the callers only pass shown elements
-    if (!e.WorldTransform().Inverse()) return e.Path() + " is at scale 0";
-    if (const Element* p = UnreadyPanel(e)) return "the panel " + p->Path() + " does not take taps yet";
-    return std::nullopt;
+bool AnimatingInChain(const Element& e) {
+    for (const Element* p = &e; p; p = p->Parent())
+        if (p->IsAnimating()) return true;
+    return false;
 }
+
+// Shown for a finger: in the tree, not at scale 0, inside no panel that still ignores taps, and at rest (its
+// centre where it was a frame before, or nothing animating it), so a tap right after lands where it aims.
+// A button that grows in place or pulses keeps its centre and counts at once.
+class ShownForAFinger {
+public:
+    std::optional<std::string> NotYet(const Element& e, bool firstLook) {
+        if (!e.WorldTransform().Inverse()) return e.Path() + " is at scale 0";
+        if (const Element* p = UnreadyPanel(e)) return "the panel " + p->Path() + " does not take taps yet";
+        Vec2 c = e.WorldCenter();
+        auto it = last_.find(&e);
+        bool still = it != last_.end() && !it->second.life.expired() &&
+                     std::fabs(it->second.centre.x - c.x) < 0.01f &&
+                     std::fabs(it->second.centre.y - c.y) < 0.01f;
+        last_[&e] = {e.Weak(), c};
+        if (still || (firstLook && !AnimatingInChain(e))) return std::nullopt;
+        return e.Path() + " is still moving";
+    }
+
+private:
+    struct Seen {
+        std::weak_ptr<LifeToken> life;
+        Vec2 centre;
+    };
+    std::map<const Element*, Seen> last_;
+};
 }  // namespace
 
 void DriverCommands::WaitUntil(Call& c) {
@@ -690,12 +716,13 @@ void DriverCommands::WaitUntil(Call& c) {
     int frames = FramesFor(limit, c.driver.options_.frameSeconds);
     Runtime& r = c.R();
     std::string why;
+    ShownForAFinger finger;
     for (int f = 0;; ++f) {
         r.UpdateLayout();
         Found found = Find(r, path);
         if (found.shown.size() > 1) Ambiguous(c, path, found.shown);
         if (found.shown.size() == 1) {
-            auto not_yet = NotYetShown(*found.shown.front());
+            auto not_yet = finger.NotYet(*found.shown.front(), f == 0);
             if (!not_yet) return;
             why = *not_yet;
         } else {
@@ -715,6 +742,7 @@ void DriverCommands::WaitUntilText(Call& c) {
     int frames = FramesFor(limit, c.driver.options_.frameSeconds);
     Runtime& r = c.R();
     std::string why;
+    ShownForAFinger finger;
     for (int f = 0;; ++f) {
         r.UpdateLayout();
         int reading = 0, shown = 0;
@@ -724,7 +752,7 @@ void DriverCommands::WaitUntilText(Call& c) {
                 ++reading;
                 if (e.IsShownInTree()) {
                     ++shown;
-                    auto not_yet = NotYetShown(e);
+                    auto not_yet = finger.NotYet(e, f == 0);
                     if (!not_yet)
                         done = true;
                     else
