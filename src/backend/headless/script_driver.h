@@ -24,8 +24,8 @@ class Runtime;
 //   screenshot FILE                PNG of the current frame
 //   load SCREEN                    load a registered screen (takes effect at the end of one frame)
 // PATH is a '/'-separated suffix of an element's name path; a part NAME[K] is the K-th shown child of that
-// name under its parent. A path must name exactly one shown element. TEXT is the rest of the line, or a "quoted
-// string" (with \" and \\) when it has to end in a number or hold a '#'.
+// name under its parent. A path must name exactly one shown element. TEXT is the rest of the line, or a
+// "quoted string" (with \" and \\) when it has to end in a number or hold a '#'.
 //
 // Exit codes: 0 all lines ran (or the game quit); 1 the game is not as the script expects (a failed
 // expectation, a wait-until that ran out of time, a tap or drag whose finger does not land on the element
