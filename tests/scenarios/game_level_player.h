@@ -153,8 +153,7 @@ protected:
         } else {
             throw std::runtime_error("unexpected kind " + q.answerType);
         }
-        Do("wait 2.5");
-        Do("expect-shown AnswerResult");
+        Do("wait-until AnswerResult/NextButton");
     }
 
     int CountTrace(const std::string& kind, const std::string& needle) const {

@@ -193,7 +193,7 @@ TEST_F(MixedRoundPlay, AWholeRoundRightOpensTheNextLevelAndTheChoiceShowsItOpen)
     Do("expect-shown MixedLevelChoice");
     Do("expect-text CategoryPointsContainerImage/CategoryPointsText 50");
     Do("expect-text Level-tm-inventions/UnlockedText unlocked");
-    Do("expect-text Level-tm-explorers/UnlockedText \"70 points\nto unlock\"");
+    Do("expect-text Level-tm-explorers/UnlockedText \"70 points\\nto unlock\"");
 }
 
 // `quiz --level tm-...` starts a mixed round of that level straight away.
