@@ -109,6 +109,7 @@ std::map<std::string, Painter> Flags() {
     m["flag-colombia"] = h3(2, 3, {"#fcd116", "#003893", "#ce1126"}, {2, 1, 1});
     m["flag-estonia"] = h3(7, 11, {"#0072ce", "#000000", "#ffffff"});
     m["flag-lithuania"] = h3(3, 5, {"#fdb913", "#006a44", "#c1272d"});
+    m["flag-bulgaria"] = h3(3, 5, {"#ffffff", "#00966e", "#d62612"});
     m["flag-thailand"] = h3(2, 3, {"#a51931", "#f4f5f8", "#2d2a4a", "#f4f5f8", "#a51931"}, {1, 1, 2, 1, 1});
 
     m["flag-japan"] = [](Canvas& c) {
@@ -407,19 +408,31 @@ void Die(Canvas& c) {
 
 void OlympicRings(Canvas& c) {
     Paper(c, "#ffffff");
-    double r = 70, t = 11;
+    // Rings in a row keep a small gap; each upper ring links with the one or two below it.
+    double r = 66, t = 9, dx = 156;
     struct R {
         double x, y;
         const char* col;
-    } rings[] = {{110, 220, "#0081c8"},
-                 {256, 220, "#000000"},
-                 {402, 220, "#ee334e"},
-                 {183, 290, "#fcb131"},
-                 {329, 290, "#00a651"}};
+    } rings[] = {{256 - dx, 222, "#0081c8"},
+                 {256, 222, "#000000"},
+                 {256 + dx, 222, "#ee334e"},
+                 {256 - dx / 2, 292, "#fcb131"},
+                 {256 + dx / 2, 292, "#00a651"}};
     for (const R& ring : rings) c.Ring(ring.x, ring.y, r - t, r + t, Hex(ring.col));
-    // Interlock: each upper ring passes over the lower ring on its right at one of their two crossings.
-    for (int i = 0; i < 2; ++i) c.Arc(rings[i].x, rings[i].y, r - t, r + t, -0.05, 0.55, Hex(rings[i].col));
-    c.Arc(rings[2].x, rings[2].y, r - t, r + t, 2.5, 3.1, Hex(rings[2].col));
+    // The lower rings were drawn last and lie on top at every crossing; to interlock, each upper ring is
+    // drawn again over the lower ring at the higher of their two crossings, following its own curve.
+    const int links[][2] = {{0, 3}, {1, 3}, {1, 4}, {2, 4}};
+    for (const auto& link : links) {
+        const R& up = rings[link[0]];
+        const R& low = rings[link[1]];
+        double ex = low.x - up.x, ey = low.y - up.y, d = std::hypot(ex, ey);
+        double h = std::sqrt(r * r - d * d / 4);
+        double mx = up.x + ex / 2, my = up.y + ey / 2;
+        double px = mx + h * ey / d, py = my - h * ex / d, qx = mx - h * ey / d, qy = my + h * ex / d;
+        if (qy < py) px = qx, py = qy;
+        double a = std::atan2(py - up.y, px - up.x);
+        c.Arc(up.x, up.y, r - t, r + t, a - 0.5, a + 0.5, Hex(up.col));
+    }
 }
 
 void RedCross(Canvas& c) {
