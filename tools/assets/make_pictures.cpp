@@ -162,6 +162,15 @@ std::map<std::string, Painter> Flags() {
         c.Rect(f.x + 13 * u, f.y + 6 * u, 6 * u, 20 * u, kWhite);
         c.Rect(f.x + 6 * u, f.y + 13 * u, 20 * u, 6 * u, kWhite);
     };
+    m["flag-armenia"] = h3(1, 2, {"#d90012", "#0033a0", "#f2a800"});
+    m["flag-cuba"] = [](Canvas& c) {
+        Frame f = FlagFrame(c, 1, 2);
+        HStripes(c, f, {"#002a8f", "#ffffff", "#002a8f", "#ffffff", "#002a8f"});
+        // An equilateral red triangle at the hoist with a white star in its middle.
+        double tip = f.h * std::sqrt(3.0) / 2;
+        c.Polygon({{f.x, f.y}, {f.x + tip, f.y + f.h / 2}, {f.x, f.y + f.h}}, Hex("#cf142b"));
+        c.Star(f.x + tip / 3, f.y + f.h / 2, f.h * 0.15, f.h * 0.06, kWhite);
+    };
     m["flag-czechia"] = [](Canvas& c) {
         Frame f = FlagFrame(c, 2, 3);
         HStripes(c, f, {"#ffffff", "#d7141a"});
@@ -433,6 +442,33 @@ void OlympicRings(Canvas& c) {
         double a = std::atan2(py - up.y, px - up.x);
         c.Arc(up.x, up.y, r - t, r + t, a - 0.5, a + 0.5, Hex(up.col));
     }
+}
+
+void TreeRings(Canvas& c) {
+    Paper(c, "#dfe7f1");
+    double cx = 262, cy = 250;
+    c.Circle(cx, cy, 226, Hex("#5a3a22"));  // bark
+    c.Circle(cx, cy, 208, Hex("#e2b97f"));
+    // Pale spring wood and a thin dark band of late wood each year, wider in good years.
+    double r = 204;
+    for (int year = 0; r > 12; ++year) {
+        double width = 14 + 7 * std::sin(year * 1.7) + 3 * std::cos(year * 0.6);
+        c.Ring(cx, cy, r - 3.2, r, Hex("#a8743f"));
+        r -= width;
+    }
+    c.Circle(cx, cy, 9, Hex("#8a5a2e"));
+    c.Line({cx + 30, cy - 8}, {cx + 196, cy - 60}, 3, Hex("#7a4e28"));  // a drying crack
+}
+
+void Magnet(Canvas& c) {
+    Paper(c, "#eef3f8");
+    Color red = Hex("#d62828"), steel = Hex("#b8c2cc");
+    double cx = 256, cy = 290, r0 = 62, r1 = 132;
+    c.Arc(cx, cy, r0, r1, 0, kPi, red);
+    c.Rect(cx - r1, 150, r1 - r0, cy - 150 + 1, red);
+    c.Rect(cx + r0, 150, r1 - r0, cy - 150 + 1, red);
+    c.Rect(cx - r1, 100, r1 - r0, 52, steel);
+    c.Rect(cx + r0, 100, r1 - r0, 52, steel);
 }
 
 void RedCross(Canvas& c) {
@@ -835,6 +871,8 @@ std::vector<Job> AllJobs() {
     q("die-five", Die);
     q("olympic-rings", OlympicRings);
     q("red-cross", RedCross);
+    q("tree-rings", TreeRings);
+    q("magnet", Magnet);
     q("suit-diamond", DiamondSuit);
     q("suit-heart", HeartSuit);
     q("piano-octave", PianoOctave);
