@@ -65,6 +65,11 @@ run(0 content lint ${FIXTURES}/content/lint-giveaway)
 if(NOT out MATCHES "textAbcdQuestions.json:3: warning: gives away \"ROME\", the answer at textGuessQuestions.json:3")
   message(SEND_ERROR "lint without sources does not point into the JSON:\n${out}")
 endif()
+# A pack built from other sources than the ones given says so, record by record.
+run(0 content lint ${FIXTURES}/content/lint-giveaway ${FIXTURES}/content/lint-anagram)
+if(NOT out MATCHES "textGuessQuestions.json:3: warning: not in the question sources")
+  message(SEND_ERROR "stale pack not reported:\n${out}")
+endif()
 # A pack that cannot be read is an error, not a warning.
 run(2 content lint ${WORK}/broken)
 run(2 content lint ${FIXTURES}/content/pack ${WORK}/no-such-folder)

@@ -237,7 +237,10 @@ struct Linter {
                 it.where = {std::string(json.questions[i].file), json.questions[i].pos.line};
             if (withSources) {
                 auto found = index.questions.find(Key(q.answerType, it.level, it.image, it.text, it.events));
-                if (found != index.questions.end()) it.where = found->second;
+                if (found != index.questions.end())
+                    it.where = found->second;
+                else
+                    Warn(it.where, "not in the question sources: rebuild the pack with make_pack.py");
             }
             items.push_back(std::move(it));
         }
