@@ -1,5 +1,7 @@
 // quizctl: the tool for content authors and support.
 //   quizctl content check DIR           every problem of a content pack, one "file:line:col: message" a line
+//   quizctl content lint DIR [SOURCES]  what a player would notice, one "file:line: warning: ..." a line,
+//                                       at the question sources when their folder is given
 //   quizctl progress show FILE          a progress file as JSON, exactly as stored
 //   quizctl progress write JSON FILE    a progress file from that JSON ("-" reads standard input)
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "content/content_check.h"
+#include "content_lint.h"
 #include "platform/fs.h"
 #include "progress/user_data.h"
 #include "progress/user_data_json.h"
@@ -16,6 +19,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: quizctl content check DIR\n"
+                 "       quizctl content lint DIR [SOURCE_DIR]\n"
                  "       quizctl progress show FILE\n"
                  "       quizctl progress write JSON FILE   (JSON may be - for standard input)\n";
     return 2;
@@ -34,6 +38,23 @@ int ContentCheckCommand(const std::string& dir) {
     }
     for (const auto& p : check.problems) std::cout << p.ToString() << "\n";
     return check.problems.empty() ? 0 : 1;
+}
+
+// Warnings only: the exit status is 0 whatever they say, 2 when the pack cannot be read.
+int ContentLintCommand(const std::string& dir, const std::string& sources) {
+    std::error_code ec;
+    for (const std::string& d : {dir, sources})
+        if (!d.empty() && !std::filesystem::is_directory(d, ec)) {
+            std::cerr << d << ": not a folder\n";
+            return 2;
+        }
+    ContentLint lint = LintContent(dir, sources);
+    if (lint.loadError) {
+        std::cout << lint.loadError->ToString() << "\n";
+        return 2;
+    }
+    for (const auto& w : lint.warnings) std::cout << w.ToString() << "\n";
+    return 0;
 }
 
 int ProgressShow(const std::string& file) {
@@ -79,6 +100,8 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     if (argc == 4 && std::string(argv[1]) == "content" && std::string(argv[2]) == "check")
         return ContentCheckCommand(argv[3]);
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "content" && std::string(argv[2]) == "lint")
+        return ContentLintCommand(argv[3], argc == 5 ? argv[4] : "");
     if (argc == 4 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "show")
         return ProgressShow(argv[3]);
     if (argc == 5 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "write")
