@@ -46,6 +46,38 @@ TEST_F(MenuEngagement, RatingScheduleFromAFreshRecord) {
     EXPECT_EQ(CountTrace("popup", "\"RatePopup\",\"state\":\"open\""), 2);
 }
 
+// Only the return from a fixed round that opened levels is an occasion: a mixed round's end counts on its
+// own, and the result a fixed win left behind must not count again.
+TEST_F(MenuEngagement, OnlyAFixedWinsReturnIsAnOccasion) {
+    struct Case {
+        GameMode mode;
+        const char* played;
+        const char* result;
+        int counter;
+    };
+    const Case cases[] = {
+        {GameMode::FIXED_ROUND, "geo-first-steps", "LEVELS_UNLOCKED", 0},
+        {GameMode::FIXED_ROUND, "geo-first-steps", nullptr, 1},
+        {GameMode::MIXED_ROUND, "tm-warm-up", "LEVELS_UNLOCKED", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played + std::string(c.result ? " LEVELS_UNLOCKED" : " none"));
+        std::filesystem::remove_all(saveDir);
+        StartMenuRun();
+        Data().setProperty("game_mode", c.mode);
+        Data().setProperty("game_category", Data().GetCategory(c.played));
+        Data().setProperty("game_result", c.result ? Value(c.result) : Value());
+        Do("load MenuScene");
+        Do("wait 0.2");
+        EXPECT_EQ(Data().showRatePopupCounter, c.counter);
+        EXPECT_EQ(Stored().showRatePopupCounter, c.counter);
+        EXPECT_TRUE(Data().getProperty("game_mode").IsNone());
+        EXPECT_TRUE(Data().getProperty("game_category").IsNone());
+        Do("expect-hidden MainMenu");
+        Do(c.mode == GameMode::FIXED_ROUND ? "expect-shown FixedLevelChoice" : "expect-shown CategoryChoice");
+    }
+}
+
 // Each answer: its counter, its link, its event.
 TEST_F(MenuEngagement, EachAnswerOfThePrompt) {
     struct Case {
