@@ -72,7 +72,7 @@ void FixedLevelButton::SetupContent(int points) {
 void FixedLevelButton::Resetup() {
     const Category* level = Level();
     if (!level) return;
-    int state = !Data().IsCategoryUnlocked(level->id) ? LOCKED
+    int state = !Data().IsCategoryUnlocked(level->id)   ? LOCKED
                 : Data().IsCategoryCompleted(level->id) ? COMPLETED
                                                         : UNLOCKED;
     Setup(id, *level, state);

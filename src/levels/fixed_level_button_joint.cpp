@@ -2,8 +2,10 @@
 
 void FixedLevelButtonJoint::SetUnlocked(bool unlocked) {
     GetElement().Show();
-    if (PadlockIconImage) PadlockIconImage->SetTexture(unlocked ? PadlockUnlockedSprite : PadlockLockedSprite);
-    if (PadlockBackgroundImage) PadlockBackgroundImage->color = unlocked ? pf::Color::White() : kLockedBackground;
+    if (PadlockIconImage)
+        PadlockIconImage->SetTexture(unlocked ? PadlockUnlockedSprite : PadlockLockedSprite);
+    if (PadlockBackgroundImage)
+        PadlockBackgroundImage->color = unlocked ? pf::Color::White() : kLockedBackground;
 }
 
 void FixedLevelButtonJoint::Hide() { GetElement().Hide(); }

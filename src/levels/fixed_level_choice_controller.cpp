@@ -119,8 +119,8 @@ void FixedLevelChoiceController::SetupLevels() {
     if (StayTuned) StayTuned->SetParent(*mediumLevelButtonsParent);
 }
 
-pf::Sequence FixedLevelChoiceController::UnlockAndCompleteLevels(FixedLevelButton* categoryCompleted,
-                                                                 std::vector<FixedLevelButton*> categoriesUnlocked) {
+pf::Sequence FixedLevelChoiceController::UnlockAndCompleteLevels(
+    FixedLevelButton* categoryCompleted, std::vector<FixedLevelButton*> categoriesUnlocked) {
     co_await pf::Wait(0.5);
     if (categoryCompleted) {
         categoryCompleted->button->Play("FixedLevelButton_Complete");
@@ -191,7 +191,8 @@ void FixedLevelChoiceController::GoToPreviousScreen() {
         if (auto* menu = MainMenu->GetComponent<MainMenuController>()) menu->Setup();
     } else {
         CategoryChoice->Show();
-        if (auto* choice = CategoryChoice->GetComponent<CategoryChoiceController>()) choice->FromFixedLevelChoice();
+        if (auto* choice = CategoryChoice->GetComponent<CategoryChoiceController>())
+            choice->FromFixedLevelChoice();
     }
 }
 

@@ -16,11 +16,10 @@ std::string Tag(const Category& level) {
 
 std::string FixedLevelChoice_JointClickedPopup::Text(bool isUnlocked, const Category& category,
                                                      const Category& unlockedBy) {
-    std::string text =
-        isUnlocked ? Tag(unlockedBy) + unlockedBy.name + "</color> UNLOCKS " + Tag(category) + category.name +
-                         "</color>"
-                   : "YOU MUST WIN " + Tag(unlockedBy) + unlockedBy.name + "</color>\nTO UNLOCK " +
-                         Tag(category) + category.name + "</color>";
+    std::string text = isUnlocked ? Tag(unlockedBy) + unlockedBy.name + "</color> UNLOCKS " + Tag(category) +
+                                        category.name + "</color>"
+                                  : "YOU MUST WIN " + Tag(unlockedBy) + unlockedBy.name +
+                                        "</color>\nTO UNLOCK " + Tag(category) + category.name + "</color>";
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }

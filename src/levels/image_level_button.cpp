@@ -7,8 +7,7 @@
 
 void ImageLevelButton::Setup(const Question& q) {
     question = &q;
-    if (buttonImage)
-        buttonImage->SetTexture(pf::LoadJpegFile(q.properties.Get(content_keys::kImage).Text()));
+    if (buttonImage) buttonImage->SetTexture(pf::LoadJpegFile(q.properties.Get(content_keys::kImage).Text()));
 }
 
 void ImageLevelButton::OnClick() {

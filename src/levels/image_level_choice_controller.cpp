@@ -65,7 +65,8 @@ void ImageLevelChoiceController::ShowPicture(const Question& question) {
                 picture->GetImage()->SetTexture(
                     pf::LoadJpegFile(question.properties.Get(content_keys::kImage).Text()));
         if (pf::Element* text = content->FindDescendant("QuestionText"))
-            if (text->GetText()) text->GetText()->SetText(question.properties.Get(content_keys::kQuestion).Text());
+            if (text->GetText())
+                text->GetText()->SetText(question.properties.Get(content_keys::kQuestion).Text());
     }
     popup->SetOverlayColor({0, 0, 0, 0.6f});
     popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));

@@ -11,7 +11,8 @@
 
 CategoryChoiceController::Target CategoryChoiceController::TargetOf(const Category& category) {
     if (category.fixedPointsCategory) return Target::FixedLevelChoice;
-    if (category.mixedPointsCategory) return kMixedLevelChoiceAvailable ? Target::MixedLevelChoice : Target::None;
+    if (category.mixedPointsCategory)
+        return kMixedLevelChoiceAvailable ? Target::MixedLevelChoice : Target::None;
     return Target::None;
 }
 
@@ -96,7 +97,8 @@ void CategoryChoiceController::ShowCategory(GameMode gameMode, const Category& c
         return;
     }
     // ---- After a mixed round: its level choice reopens here once it exists (show MixedLevelChoice, set
-    // ---- its currentCategory, Setup()). Until then the player lands on this panel, never on an empty screen.
+    // ---- its currentCategory, Setup()). Until then the player lands on this panel, never on an empty
+    // screen.
     CategoryChoice->Show();
     Setup();
 }

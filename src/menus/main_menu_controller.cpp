@@ -41,7 +41,8 @@ void MainMenuController::Start() {
     }
     entryDelay_ = 0;
     Enter();
-    if (auto* character = GetScene().Find<MainCharacterController>()) character->Say(kGreeting, kGreetingSeconds);
+    if (auto* character = GetScene().Find<MainCharacterController>())
+        character->Say(kGreeting, kGreetingSeconds);
 }
 
 pf::Sequence MainMenuController::EntrySequence() {
@@ -68,7 +69,8 @@ void MainMenuController::HandleReturningFromGame() {
         choice->ShowCategory(mode, parent ? *parent : *played);
     // Only a fixed round counts here: a mixed round's end is an occasion of its own, and it never clears
     // the result a fixed win left behind.
-    if (mode == GameMode::FIXED_ROUND && result == gameplay_keys::kResultLevelsUnlocked && ratePopupController)
+    if (mode == GameMode::FIXED_ROUND && result == gameplay_keys::kResultLevelsUnlocked &&
+        ratePopupController)
         ratePopupController->QueueShowing();
 }
 

@@ -3,9 +3,9 @@
 #include "services/rate_popup_controller.h"
 
 // The prompt lives on the popup's element, so it outlives every copy of this content.
-#define FORWARD(name)                                           \
-    void Game_RatePopup::name() {                               \
-        if (ratePopupController) ratePopupController->name();   \
+#define FORWARD(name)                                         \
+    void Game_RatePopup::name() {                             \
+        if (ratePopupController) ratePopupController->name(); \
     }
 
 FORWARD(OnClickLikeYes)

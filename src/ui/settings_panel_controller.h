@@ -10,7 +10,7 @@ class ShopController;
 class SettingsPanelController : public pf::Component {
 public:
     ::ShopController* ShopController = nullptr;
-    pf::Element* SettingsPanel = nullptr;        // states "settings-show", "settings-hide"
+    pf::Element* SettingsPanel = nullptr;       // states "settings-show", "settings-hide"
     pf::Element* UntouchableOverlay = nullptr;  // under the panel while it is open
     pf::Image* SoundsButtonImage = nullptr;
     pf::Image* MusicButtonImage = nullptr;

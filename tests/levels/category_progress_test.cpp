@@ -1,6 +1,7 @@
+#include "levels/category_progress.h"
+
 #include <gtest/gtest.h>
 
-#include "levels/category_progress.h"
 #include "levels/fixed_level_choice_joint_clicked_popup.h"
 #include "progress/game_data_store.h"
 #include "services/store_links.h"
@@ -22,7 +23,8 @@ TEST(CategoryProgress, AFixedMapShowsItsLevelsBestPointsAndWins) {
     Category map;
     map.id = "map";
     map.fixedPointsCategory = true;
-    map.categories = {Level("e1", "Easy"), Level("m1", "Medium"), Level("h1", "Hard"), Level("odd", "Very hard")};
+    map.categories = {Level("e1", "Easy"), Level("m1", "Medium"), Level("h1", "Hard"),
+                      Level("odd", "Very hard")};
     Category points;
     points.id = "points";
     points.mixedPointsCategory = true;
@@ -43,8 +45,9 @@ TEST(JointPopupText, BothFormsUpperCasedWithTheDifficultyColours) {
     EXPECT_EQ(FixedLevelChoice_JointClickedPopup::Text(false, hard, easy),
               "YOU MUST WIN <COLOR='#019137'>EASY RIVERS & SEAS</COLOR>\nTO UNLOCK <COLOR='#E70030'>HARD "
               "GLOBETROTTER</COLOR>");
-    EXPECT_EQ(FixedLevelChoice_JointClickedPopup::Text(true, hard, easy),
-              "<COLOR='#019137'>EASY RIVERS & SEAS</COLOR> UNLOCKS <COLOR='#E70030'>HARD GLOBETROTTER</COLOR>");
+    EXPECT_EQ(
+        FixedLevelChoice_JointClickedPopup::Text(true, hard, easy),
+        "<COLOR='#019137'>EASY RIVERS & SEAS</COLOR> UNLOCKS <COLOR='#E70030'>HARD GLOBETROTTER</COLOR>");
 }
 
 TEST(StoreLinks, MailSubjectIsUrlEncoded) {

@@ -49,7 +49,8 @@ protected:
                 EXPECT_EQ(joint->GetElement().IsShownSelf(), !link.empty()) << level->id;
                 if (link.empty()) continue;
                 bool open = joint->PadlockIconImage->GetTexture() == joint->PadlockUnlockedSprite;
-                EXPECT_EQ(open, data.IsCategoryCompleted(link)) << level->id << " joint " << i << " action " << action;
+                EXPECT_EQ(open, data.IsCategoryCompleted(link))
+                    << level->id << " joint " << i << " action " << action;
             }
         }
     }

@@ -26,7 +26,8 @@ protected:
 TEST_F(MenuEngagement, RatingScheduleFromAFreshRecord) {
     StartMenuRun();
     ASSERT_EQ(Data().showRatePopupCounter, 1);
-    const std::vector<std::pair<bool, int>> expected = {{false, 0}, {true, 2}, {false, 1}, {false, 0}, {true, 2}};
+    const std::vector<std::pair<bool, int>> expected = {
+        {false, 0}, {true, 2}, {false, 1}, {false, 0}, {true, 2}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(Occasion(), expected[i].first) << "occasion " << i + 1;
         EXPECT_EQ(Data().showRatePopupCounter, expected[i].second) << "occasion " << i + 1;
@@ -109,12 +110,15 @@ TEST_F(MenuEngagement, EachAnswerOfThePrompt) {
         EXPECT_FALSE(Popup().IsOpen());
         EXPECT_EQ(Data().showRatePopupCounter, c.counter);
         EXPECT_EQ(Stored().showRatePopupCounter, c.counter);
-        EXPECT_NE(LastAnalyticsLine().find(std::string(R"("name":"rate_popup","parameters":{"rate_answer":")") +
-                                           c.answer + R"(","credits":120,"diamonds":0})"),
-                  std::string::npos)
+        EXPECT_NE(
+            LastAnalyticsLine().find(std::string(R"("name":"rate_popup","parameters":{"rate_answer":")") +
+                                     c.answer + R"(","credits":120,"diamonds":0})"),
+            std::string::npos)
             << LastAnalyticsLine();
         EXPECT_EQ(CountTrace("link", ""), c.link ? 1 : 0);
-        if (c.link) EXPECT_EQ(CountTrace("link", std::string("\"url\":\"") + c.link + "\""), 1);
+        if (c.link) {
+            EXPECT_EQ(CountTrace("link", std::string("\"url\":\"") + c.link + "\""), 1);
+        }
     }
 }
 
@@ -144,7 +148,7 @@ TEST_F(MenuEngagement, ALinkThatCannotOpenIsToldInAPopup) {
     Do("wait 0.3");
     Do("expect-shown Popup/PopupWindow");
     EXPECT_EQ(links.urls, (std::vector<std::string>{"market://details?id=net.owllantern.quiztrail",
-                                                     "market://search?q=pub:Owl+Lantern+Games"}));
+                                                    "market://search?q=pub:Owl+Lantern+Games"}));
     runtime->SetLinkOpener(nullptr);
 }
 

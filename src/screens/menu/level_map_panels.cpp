@@ -61,19 +61,21 @@ pf::Button& AddIconButton(pf::Element& parent, const char* name, const char* ico
 // small; the joint's own invisible area (88 x 88) takes the finger.
 void AddPadlock(pf::Element& joint, FixedLevelButtonJoint& c, pf::Vec2 at, bool twoHalves) {
     pf::Element& badge = AddBox(joint, "Padlock", at, {kPadlock + 10, kPadlock + 10});
-    pf::Element& source = AddPanel(badge, "SourceHalf", {0, 0}, badge.size, pf::Color::White(), badge.size.x / 2);
+    pf::Element& source =
+        AddPanel(badge, "SourceHalf", {0, 0}, badge.size, pf::Color::White(), badge.size.x / 2);
     source.GetImage()->catchesTouches = false;
     c.PadlockSourceHalfImage = source.GetImage();
     if (twoHalves) {
         source.GetImage()->fillAmount = 0.5f;
-        pf::Element& dest = AddPanel(badge, "DestinationHalf", {0, 0}, badge.size, pf::Color::White(),
-                                     badge.size.x / 2);
+        pf::Element& dest =
+            AddPanel(badge, "DestinationHalf", {0, 0}, badge.size, pf::Color::White(), badge.size.x / 2);
         dest.GetImage()->catchesTouches = false;
         dest.GetImage()->fillAmount = 0.5f;
         dest.GetImage()->fillOrigin = 1;
         c.PadlockDestinationHalfImage = dest.GetImage();
     }
-    pf::Element& back = AddPanel(badge, "Background", {0, 0}, {kPadlock, kPadlock}, pf::Color::White(), kPadlock / 2);
+    pf::Element& back =
+        AddPanel(badge, "Background", {0, 0}, {kPadlock, kPadlock}, pf::Color::White(), kPadlock / 2);
     back.GetImage()->catchesTouches = false;
     c.PadlockBackgroundImage = back.GetImage();
     c.PadlockIconImage = &AddPicture(badge, "Icon", "ui/padlock-closed", {0, 0}, {30, 30});
@@ -116,9 +118,11 @@ FixedLevelButtonJoint& BuildLeftJoint(pf::Element& body) {
     auto& c = joint.AddComponent<FixedLevelButtonJoint>();
     pf::Element& bar = AddBox(joint, "Bar", {0, 0}, {length, kJointWidth});
     bar.rotation = angle;  // local +x points at the neighbour
-    pf::Element& source = AddPanel(bar, "Source", {length / 4, 0}, {length / 2, kJointWidth}, pf::Color::White(), 0);
+    pf::Element& source =
+        AddPanel(bar, "Source", {length / 4, 0}, {length / 2, kJointWidth}, pf::Color::White(), 0);
     source.GetImage()->catchesTouches = false;
-    pf::Element& dest = AddPanel(bar, "Destination", {-length / 4, 0}, {length / 2, kJointWidth}, pf::Color::White(), 0);
+    pf::Element& dest =
+        AddPanel(bar, "Destination", {-length / 4, 0}, {length / 2, kJointWidth}, pf::Color::White(), 0);
     dest.GetImage()->catchesTouches = false;
     c.SourceImage = source.GetImage();
     c.DestinationImage = dest.GetImage();
@@ -153,12 +157,14 @@ pf::Element& BuildLevelButton(pf::Element& parent) {
     c.numberPlateImage = plate.GetImage();
     c.levelText = &AddLabel(plate, "LevelText", "1", {0, 0}, {92, 62}, 44, true);
     c.levelText->wrap = false;
-    c.stateText = &AddLabel(body, "StateText", "LOCKED", {0, -14}, {140, 36}, kSmall, true, pf::Color::Black());
+    c.stateText =
+        &AddLabel(body, "StateText", "LOCKED", {0, -14}, {140, 36}, kSmall, true, pf::Color::Black());
     c.stateText->wrap = false;
     pf::Element& stars = AddBox(body, "Stars", {0, -56}, {130, 40});
     pf::Image** slots[3] = {&c.star1Image, &c.star2Image, &c.star3Image};
     for (int i = 0; i < 3; ++i)
-        *slots[i] = &AddPicture(stars, "Star" + std::to_string(i + 1), "ui/star-empty", {-42.f + 42.f * i, 0}, {38, 38});
+        *slots[i] = &AddPicture(stars, "Star" + std::to_string(i + 1), "ui/star-empty", {-42.f + 42.f * i, 0},
+                                {38, 38});
     c.starEmptySprite = pf::LoadResource("ui/star-empty");
     c.starCompleteSprite = pf::LoadResource("ui/star-earned");
     // Filled by nothing yet; reset at every set-up.
@@ -210,14 +216,16 @@ FixedLevelChoiceController& BuildFixedLevelChoice(pf::Element& parent) {
     pf::Element& card = AddPanel(heading, "Card", {0, 0}, {672, 132}, kPanel, kCorner);
     card.GetImage()->catchesTouches = false;
     pf::Button& back = AddIconButton(heading, "BackButton", "ui/back", {-360 + kMargin + 48 + 8, 0});
-    pf::Text& name = AddLabel(heading, "CategoryNameText", "CHOOSE LEVEL", {-80, 0}, {280, 124}, kButtonText, true);
+    pf::Text& name =
+        AddLabel(heading, "CategoryNameText", "CHOOSE LEVEL", {-80, 0}, {280, 124}, kButtonText, true);
     name.lineSpacing = 1.05f;
     pf::Element& points = AddPanel(heading, "Points", {120, 0}, {100, 100}, pf::Color{0, 0, 0, 0.35f}, 18);
     points.GetImage()->catchesTouches = false;
     AddLabel(points, "Caption", "POINTS", {0, 26}, {100, 30}, 20, true, kTextSecondary);
     pf::Text& pointsText = AddLabel(points, "CategoryPointsText", "0", {0, -14}, {100, 50}, kHeading, true);
     pointsText.wrap = false;
-    pf::Button& pictures = AddButton(heading, "PicturesButton", "PICTURES", {252, 0}, {140, 88}, kButtonSecondary, kSmall);
+    pf::Button& pictures =
+        AddButton(heading, "PicturesButton", "PICTURES", {252, 0}, {140, 88}, kButtonSecondary, kSmall);
 
     // The scroll view below the heading; the container's height is set by the map.
     pf::Element& view = panel.AddChild("Scroll");
@@ -243,7 +251,8 @@ FixedLevelChoiceController& BuildFixedLevelChoice(pf::Element& parent) {
 
     pf::Element& stayTuned = AddPanel(medium, "StayTuned", {0, 0}, {200, 96}, kPanel, 20);
     stayTuned.GetImage()->catchesTouches = false;
-    pf::Text& tuned = AddLabel(stayTuned, "Text", "MORE LEVELS\nSOON", {0, 0}, {190, 90}, kSmall, true, kTextSecondary);
+    pf::Text& tuned =
+        AddLabel(stayTuned, "Text", "MORE LEVELS\nSOON", {0, 0}, {190, 90}, kSmall, true, kTextSecondary);
     tuned.lineSpacing = 1.05f;
 
     pf::Element& poolElement = panel.AddChild("LevelButtonPool");
@@ -301,16 +310,17 @@ ImageLevelChoiceController& BuildImageLevelChoice(pf::Element& parent) {
     layout.columns = ImageLevelChoiceController::kColumns;
     layout.alignment = {0.5f, 0};
 
-    pf::Text& empty = AddLabel(panel, "EmptyNotice", "This level has no picture questions.", {0, 200}, {600, 60},
-                               kBody, false, kTextSecondary);
+    pf::Text& empty = AddLabel(panel, "EmptyNotice", "This level has no picture questions.", {0, 200},
+                               {600, 60}, kBody, false, kTextSecondary);
 
     pf::Element& poolElement = panel.AddChild("PictureButtonPool");
     poolElement.Hide();
     auto& pool = poolElement.AddComponent<SimpleObjectPool>();
     pool.SetTemplate([](pf::Element& p) -> pf::Element& {
-        pf::Element& e = AddPanel(p, "Picture", {0, 0}, {ImageLevelChoiceController::kCellSize,
-                                                         ImageLevelChoiceController::kCellSize},
-                                  pf::Color::White(), 16);
+        pf::Element& e =
+            AddPanel(p, "Picture", {0, 0},
+                     {ImageLevelChoiceController::kCellSize, ImageLevelChoiceController::kCellSize},
+                     pf::Color::White(), 16);
         pf::Button& button = e.AddButton();
         auto& c = e.AddComponent<ImageLevelButton>();
         c.buttonImage = e.GetImage();
@@ -332,7 +342,8 @@ void AddLevelPopups(PopupInterfaceController& popup) {
     popup.contentTemplates[PopupPrefab::JointClicked] = [](pf::Element& p) -> pf::Element& {
         pf::Element& root = p.AddChild("JointClicked");
         root.Stretch();
-        AddPicture(root, "Icon", "ui/padlock-closed", {0, 130}, {90, 90}).color = pf::Color::Rgb8(0x3d, 0x3d, 0x3d);
+        AddPicture(root, "Icon", "ui/padlock-closed", {0, 130}, {90, 90}).color =
+            pf::Color::Rgb8(0x3d, 0x3d, 0x3d);
         pf::Text& text = AddLabel(root, "PopupText", "", {0, -20}, {540, 200}, kHeading, true,
                                   pf::Color::Rgb8(0x14, 0x0b, 0x24));
         text.lineSpacing = 1.1f;

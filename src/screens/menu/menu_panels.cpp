@@ -48,18 +48,21 @@ MainMenuController& BuildMainMenu(pf::Scene& scene, pf::Element& parent) {
     pf::Element& rateMore = AddBox(panel, "RateMoreContainer", {0, -100}, {560, 100});
     DefineGrowStates(rateMore, "rate-more-show", "rate-more-hide");
     pf::Button& rate = AddButton(rateMore, "RateButton", "RATE", {-140, 0}, {260, 88}, kButtonSecondary);
-    pf::Button& more = AddButton(rateMore, "MoreGamesButton", "MORE GAMES", {140, 0}, {260, 88}, kButtonSecondary);
+    pf::Button& more =
+        AddButton(rateMore, "MoreGamesButton", "MORE GAMES", {140, 0}, {260, 88}, kButtonSecondary);
 
     pf::Element& shopBox = AddBox(panel, "ShopButtonContainer", {0, -220}, {300, 100});
     DefineGrowStates(shopBox, "shop-show", "shop-hide");
     pf::Button& shop = AddButton(shopBox, "ShopButton", "SHOP", {0, 0}, {260, 88}, kButtonSecondary);
 
     // Corner buttons: settings top left, feedback bottom right (clear of the character's bubble).
-    pf::Button& settings = AddButton(panel, "SettingsButton", "", {-360 + kMargin + 48, 585 - kMargin - 44 - 16},
-                                     {96, 88}, kButtonSecondary);
+    pf::Button& settings =
+        AddButton(panel, "SettingsButton", "", {-360 + kMargin + 48, 585 - kMargin - 44 - 16}, {96, 88},
+                  kButtonSecondary);
     AddPicture(settings.GetElement(), "Icon", "ui/settings", {0, 0}, {56, 56});
-    pf::Button& feedback = AddButton(panel, "FeedbackButton", "FEEDBACK", {360 - kMargin - 100, -585 + kMargin + 44},
-                                     {200, 88}, kButtonSecondary, kSmall + 2);
+    pf::Button& feedback =
+        AddButton(panel, "FeedbackButton", "FEEDBACK", {360 - kMargin - 100, -585 + kMargin + 44}, {200, 88},
+                  kButtonSecondary, kSmall + 2);
     auto& feedbackController = feedback.GetElement().AddComponent<FeedbackButton>();
     feedback.OnClick.AddListener(feedbackController, [&feedbackController] { feedbackController.OnClick(); });
 
@@ -98,13 +101,16 @@ CategoryChoiceController& BuildCategoryChoice(pf::Element& parent) {
     c.BackButton = &back.GetElement();
     animations.HeadingButtonContainer = &heading;
 
-    c.BuildButtons = [&panel, &animations](CategoryChoiceController& c) { BuildCategoryButtons(panel, c, animations); };
+    c.BuildButtons = [&panel, &animations](CategoryChoiceController& c) {
+        BuildCategoryButtons(panel, c, animations);
+    };
     return c;
 }
 
 namespace {
 
-void BuildCategoryButtons(pf::Element& panel, CategoryChoiceController& c, CategoryChoiceAnimationsController& animations) {
+void BuildCategoryButtons(pf::Element& panel, CategoryChoiceController& c,
+                          CategoryChoiceAnimationsController& animations) {
     const GameDataManager* data = GameDataManager::Instance;
     if (!data) return;
     float y = 585 - 16 - 120 - 24 - 90;
@@ -125,7 +131,8 @@ void BuildCategoryButtons(pf::Element& panel, CategoryChoiceController& c, Categ
         box.DefineState("category-hide-right", slide(0, 720, 1, 0, pf::Ease::InCubic));
         animations.CategoryContainers.push_back(&box);
 
-        pf::Button& button = AddButton(box, "Category-" + category.id, "", {0, 0}, {640, 180}, kPanel, kHeading);
+        pf::Button& button =
+            AddButton(box, "Category-" + category.id, "", {0, 0}, {640, 180}, kPanel, kHeading);
         pf::Element& e = button.GetElement();
         e.GetImage()->color = pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xf2);
         // A stripe and the badge in the category's colour; the texts stay light on the dark card.
@@ -138,7 +145,8 @@ void BuildCategoryButtons(pf::Element& panel, CategoryChoiceController& c, Categ
         pf::Text& name = AddLabel(e, "Name", category.name, {90, 28}, {400, 60}, kHeading, true);
         name.hAlign = pf::HAlign::Left;
         name.wrap = false;
-        pf::Text& progress = AddLabel(e, "CurrentLevelText", "", {90, -36}, {400, 44}, kSmall + 2, true, kTextSecondary);
+        pf::Text& progress =
+            AddLabel(e, "CurrentLevelText", "", {90, -36}, {400, 44}, kSmall + 2, true, kTextSecondary);
         progress.hAlign = pf::HAlign::Left;
 
         auto& cb = e.AddComponent<CategoryButton>();
@@ -179,7 +187,8 @@ SettingsPanelController& BuildSettingsPanel(pf::Element& parent) {
     panel.DefineState("settings-hide", hide);
 
     AddLabel(panel, "Title", "SETTINGS", {0, 520}, {440, 70}, kTitle, true);
-    auto toggle = [&](const char* name, const char* icon, const char* caption, float y) -> std::pair<pf::Button*, pf::Image*> {
+    auto toggle = [&](const char* name, const char* icon, const char* caption,
+                      float y) -> std::pair<pf::Button*, pf::Image*> {
         pf::Button& b = AddButton(panel, name, "", {0, y}, {440, 110}, kButtonSecondary);
         pf::Image& image = AddPicture(b.GetElement(), "Icon", icon, {-150, 0}, {72, 72});
         pf::Text& label = AddLabel(b.GetElement(), "Label", caption, {50, 0}, {300, 60}, kButtonText, true);

@@ -36,9 +36,11 @@ void Forward(pf::Button& button, Game_RatePopup& content, Method method) {
 pf::Element& BuildRatePopup(pf::Element& parent) {
     pf::Element& root = Card(parent, "RatePopup");
     AddLabel(root, "Title", "ENJOYING THE QUIZ?", {0, 120}, {520, 64}, kHeading, true);
-    AddLabel(root, "Body", "Tell us how you like it so far.", {0, 40}, {520, 60}, kBody, false, kTextSecondary);
+    AddLabel(root, "Body", "Tell us how you like it so far.", {0, 40}, {520, 60}, kBody, false,
+             kTextSecondary);
     auto& content = root.AddComponent<Game_RatePopup>();
-    Forward(CardButton(root, "LikeYesButton", "I LIKE IT", {-130, -100}), content, &Game_RatePopup::OnClickLikeYes);
+    Forward(CardButton(root, "LikeYesButton", "I LIKE IT", {-130, -100}), content,
+            &Game_RatePopup::OnClickLikeYes);
     Forward(CardButton(root, "LikeNoButton", "NOT REALLY", {130, -100}, {240, 88}), content,
             &Game_RatePopup::OnClickLikeNo);
     return root;
@@ -69,15 +71,17 @@ pf::Element& BuildRatePopupLikeNo(pf::Element& parent) {
     auto& content = root.AddComponent<Game_RatePopup>();
     Forward(CardButton(root, "SendFeedbackButton", "SEND FEEDBACK", {0, -60}, {340, 80}), content,
             &Game_RatePopup::OnClickSendFeedback);
-    Forward(CardButton(root, "CloseButton", "CLOSE", {0, -150}, {200, 70}), content, &Game_RatePopup::OnClickClose);
+    Forward(CardButton(root, "CloseButton", "CLOSE", {0, -150}, {200, 70}), content,
+            &Game_RatePopup::OnClickClose);
     return root;
 }
 
 pf::Element& BuildLeaveFeedback(pf::Element& parent) {
     pf::Element& root = Card(parent, "LeaveFeedback");
     AddLabel(root, "Title", "FEEDBACK", {0, 130}, {520, 64}, kHeading, true);
-    pf::Text& body = AddLabel(root, "Body", "Found a mistake or have an idea? Write to us, we read every mail.",
-                              {0, 40}, {500, 110}, kBody, false, kTextSecondary);
+    pf::Text& body =
+        AddLabel(root, "Body", "Found a mistake or have an idea? Write to us, we read every mail.", {0, 40},
+                 {500, 110}, kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<General_LeaveFeedback>();
     pf::Button& send = CardButton(root, "SendButton", "SEND", {0, -95}, {240, 80});
