@@ -2,8 +2,11 @@
 
 void FixedLevelButtonJoint::SetUnlocked(bool unlocked) {
     GetElement().Show();
-    if (PadlockIconImage)
+    if (PadlockIconImage) {
         PadlockIconImage->SetTexture(unlocked ? PadlockUnlockedSprite : PadlockLockedSprite);
+        // The icon takes the other of the two colours, so it shows on either background.
+        PadlockIconImage->color = unlocked ? kLockedBackground : pf::Color::White();
+    }
     if (PadlockBackgroundImage)
         PadlockBackgroundImage->color = unlocked ? pf::Color::White() : kLockedBackground;
 }

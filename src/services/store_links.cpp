@@ -55,6 +55,8 @@ pf::Sequence WatchLink(PopupInterfaceController* popup, std::shared_ptr<const pf
     }
     if (!result->IsFailed()) co_return;
     popup->SetupContent(std::string(kNothingOpenedText));
+    // White text needs a darker window than the default red to read.
+    popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));
     popup->SetOverlayColor({0, 0, 0, 0.3f});
     popup->SetupActionButton1("OK", [popup] { popup->Close(); });
     popup->Show();

@@ -353,7 +353,7 @@ void AddLevelPopups(PopupInterfaceController& popup) {
     popup.contentTemplates[PopupPrefab::PictureQuestion] = [](pf::Element& p) -> pf::Element& {
         pf::Element& root = p.AddChild("PictureQuestion");
         root.Stretch();
-        pf::Image& picture = AddBox(root, "Picture", {0, 60}, {300, 300}).AddImage();
+        pf::Image& picture = AddBox(root, "Picture", {0, 40}, {280, 280}).AddImage();
         picture.preserveAspect = true;
         picture.catchesTouches = false;
         pf::Text& text = AddLabel(root, "QuestionText", "", {0, -150}, {540, 100}, kSmall + 2, true);

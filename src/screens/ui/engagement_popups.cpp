@@ -48,9 +48,9 @@ pf::Element& BuildRatePopup(pf::Element& parent) {
 
 pf::Element& BuildRatePopupLikeYes(pf::Element& parent) {
     pf::Element& root = Card(parent, "RatePopupLikeYes");
-    AddLabel(root, "Title", "THANK YOU!", {0, 130}, {520, 64}, kHeading, true);
-    pf::Text& body = AddLabel(root, "Body", "Would you rate the game in the store? It helps a lot.", {0, 50},
-                              {500, 90}, kBody, false, kTextSecondary);
+    AddLabel(root, "Title", "THANK YOU!", {0, 145}, {520, 60}, kHeading, true);
+    pf::Text& body = AddLabel(root, "Body", "Would you rate the game in the store?", {0, 65}, {500, 90},
+                              kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<Game_RatePopup>();
     Forward(CardButton(root, "RateYesButton", "RATE NOW", {0, -45}, {320, 80}), content,
@@ -64,9 +64,9 @@ pf::Element& BuildRatePopupLikeYes(pf::Element& parent) {
 
 pf::Element& BuildRatePopupLikeNo(pf::Element& parent) {
     pf::Element& root = Card(parent, "RatePopupLikeNo");
-    AddLabel(root, "Title", "SORRY TO HEAR", {0, 130}, {520, 64}, kHeading, true);
-    pf::Text& body = AddLabel(root, "Body", "What should we make better? Send us a short note.", {0, 45},
-                              {500, 90}, kBody, false, kTextSecondary);
+    AddLabel(root, "Title", "SORRY TO HEAR", {0, 145}, {520, 60}, kHeading, true);
+    pf::Text& body = AddLabel(root, "Body", "What should we do better? Send us a note.", {0, 60}, {500, 90},
+                              kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<Game_RatePopup>();
     Forward(CardButton(root, "SendFeedbackButton", "SEND FEEDBACK", {0, -60}, {340, 80}), content,
@@ -84,7 +84,7 @@ pf::Element& BuildLeaveFeedback(pf::Element& parent) {
                  {500, 110}, kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<General_LeaveFeedback>();
-    pf::Button& send = CardButton(root, "SendButton", "SEND", {0, -95}, {240, 80});
+    pf::Button& send = CardButton(root, "SendButton", "SEND", {0, -125}, {240, 80});
     send.OnClick.AddListener(content, [&content] { content.OnClickSendFeedback(); });
     return root;
 }
