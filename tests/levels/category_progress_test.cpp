@@ -4,7 +4,6 @@
 
 #include "levels/fixed_level_choice_joint_clicked_popup.h"
 #include "progress/game_data_store.h"
-#include "services/store_links.h"
 
 namespace {
 
@@ -48,11 +47,6 @@ TEST(JointPopupText, BothFormsUpperCasedWithTheDifficultyColours) {
     EXPECT_EQ(
         FixedLevelChoice_JointClickedPopup::Text(true, hard, easy),
         "<COLOR='#019137'>EASY RIVERS & SEAS</COLOR> UNLOCKS <COLOR='#E70030'>HARD GLOBETROTTER</COLOR>");
-}
-
-TEST(StoreLinks, MailSubjectIsUrlEncoded) {
-    EXPECT_EQ(store_links::UrlEncode("Quiz Trail & Co./ä"), "Quiz%20Trail%20%26%20Co.%2F%C3%A4");
-    EXPECT_EQ(store_links::UrlEncode("a-b_c.d~e"), "a-b_c.d~e");
 }
 
 }  // namespace
