@@ -56,7 +56,11 @@ void FixedLevelChoiceController::SetupHeading() {
 }
 
 void FixedLevelChoiceController::ClearLevels() {
-    for (pf::Element* e : levelButtonObjects) levelButtonObjectPool->ReturnObject(e);
+    for (pf::Element* e : levelButtonObjects) {
+        // A pooled button keeps no level's name while it waits, so a path finds only the shown one.
+        e->SetName("Level");
+        levelButtonObjectPool->ReturnObject(e);
+    }
     levelButtonObjects.clear();
 }
 

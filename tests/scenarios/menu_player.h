@@ -27,6 +27,8 @@ protected:
     // Every answer right, through the result, the summary and the new-levels panel, back to the menu.
     void WinPerfectlyAndContinue() {
         for (int i = 1; i <= 10; ++i) {
+            // The order of the questions differs from run to run; a keyboard's keys grow in one by one.
+            Do("wait 0.6");
             Answer(true);
             Do("tap AnswerResult/NextButton");
             Do("wait 0.8");
@@ -43,6 +45,7 @@ protected:
     // Three wrong answers: out of lives, the result, then the summary.
     void LoseToSummary() {
         for (int i = 0; i < 3; ++i) {
+            Do("wait 0.6");
             const Question& q = Current();
             if (q.answerType == "text_abcd") {
                 const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
