@@ -9,6 +9,7 @@
 #include "levels/image_level_choice_controller.h"
 #include "menus/category_choice_controller.h"
 #include "menus/main_menu_controller.h"
+#include "platform/geometry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
@@ -23,6 +24,12 @@ namespace {
 GameDataManager& Data() { return *GameDataManager::Instance; }
 
 bool SingleTopLevelCategory() { return Data().categories.size() == 1; }
+
+// The category's own colour when it has one, else the map's green.
+std::string HeadingColor(const Category& category) {
+    const std::string& c = category.categoryColor;
+    return c.size() == 7 && c[0] == '#' && pf::ParseHexColor(c) ? c : std::string("#6E9241");
+}
 
 }  // namespace
 
@@ -49,7 +56,8 @@ pf::Sequence FixedLevelChoiceController::EntrySequence() {
 void FixedLevelChoiceController::SetupHeading() {
     if (!currentCategory) return;
     if (!SingleTopLevelCategory() && CategoryNameText)
-        CategoryNameText->SetText("<color='#6E9241'>" + currentCategory->name + "</color>:\nCHOOSE LEVEL");
+        CategoryNameText->SetText("<color='" + HeadingColor(*currentCategory) + "'>" + currentCategory->name +
+                                  "</color>:\nCHOOSE LEVEL");
     categoryPoints = category_progress::ShownPoints(Data(), *currentCategory);
     if (CategoryPointsText) CategoryPointsText->SetText(std::to_string(categoryPoints));
     if (PicturesButton) PicturesButton->SetShown(LastPlayedLevel() != nullptr);
