@@ -20,10 +20,12 @@ bool IsOpenableUrl(std::string_view url) {
     return true;
 }
 
-void XdgLinkOpener::Open(std::string_view url) {
+std::shared_ptr<const LinkResult> XdgLinkOpener::Open(std::string_view url) {
+    auto result = std::make_shared<LinkResult>();
     if (!IsOpenableUrl(url)) {
         LogWarning("refusing to open the link \"" + std::string(url) + "\"");
-        return;
+        result->state = LinkResult::Failed;
+        return result;
     }
     std::string program = "xdg-open", arg(url);
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -31,13 +33,16 @@ void XdgLinkOpener::Open(std::string_view url) {
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) {
         LogWarning("cannot start xdg-open for " + arg + ": " + std::strerror(rc));
-        return;
+        result->state = LinkResult::Failed;
+        return result;
     }
-    // Reap it in the background so no zombie is left.
-    std::thread([pid] {
+    // Reap it in the background so no zombie is left; its exit status tells whether anything took the link.
+    std::thread([pid, result] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        result->state = ok ? LinkResult::Opened : LinkResult::Failed;
     }).detach();
+    return result;
 }
 
 }  // namespace pf

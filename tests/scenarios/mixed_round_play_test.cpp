@@ -190,10 +190,10 @@ TEST_F(MixedRoundPlay, AWholeRoundRightOpensTheNextLevelAndTheChoiceShowsItOpen)
     EXPECT_EQ(Data().getProperty("game_state").Text(), "menu");
     EXPECT_EQ(AnalyticsLevelEvents(), 0);  // a mixed round sends no level events
 
-    // The return reopens the points category's level choice, the next level now open.
-    Do("load " + std::string(kMixedLevelChoiceSceneName));
+    // The menu reopens the points category's level choice, the next level now open.
     Do("wait 1.2");
-    Do("expect-shown MixedLevelChoice");
+    Do("expect-shown MenuScene/MixedLevelChoice");
+    Do("expect-hidden CategoryChoice");
     Do("expect-text CategoryPointsContainerImage/CategoryPointsText 50");
     Do("expect-text Level-tm-inventions/UnlockedText unlocked");
     Do("expect-text Level-tm-explorers/UnlockedText \"70 points\\nto unlock\"");
