@@ -15,6 +15,7 @@
 #include "screens/ui/ui_kit.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
+#include "ui/progress_notice_popup.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
@@ -102,6 +103,7 @@ void BuildGameScene(pf::Scene& scene) {
     PopupInterfaceController& popup = BuildPopupLayer(root);
     popup.contentTemplates[PopupPrefab::UseGuessHint] = BuildUseGuessHintContent;
     popup.contentTemplates[PopupPrefab::SkipQuestionSure] = BuildSkipQuestionSureContent;
+    root.AddComponent<ProgressNoticePopup>();
 
     WireResultPanels(scene, panels);
 }

@@ -10,8 +10,9 @@
 #include "screens/ui/ui_kit.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
-#include "ui/sound_button.h"
 #include "ui/popup_interface_controller.h"
+#include "ui/progress_notice_popup.h"
+#include "ui/sound_button.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
 
@@ -38,7 +39,6 @@ public:
     void Start() override { Refresh(); }
     void Update(float) override {
         if (!level_) Refresh();
-        TellAboutUnreadableProgress();
     }
 
     void OnClickPlay() {
@@ -56,17 +56,6 @@ private:
             text = "The quiz content could not be loaded.";
         if (LevelText) LevelText->SetText(text);
         if (PlayButton) PlayButton->interactable = level_ != nullptr;
-    }
-    // A progress file that could not be read was moved aside at start-up; the player hears of it once.
-    void TellAboutUnreadableProgress() {
-        GameDataManager* data = GameDataManager::Instance;
-        if (!data || !data->PeekNotice()) return;
-        auto* popup = GetScene().Find<PopupInterfaceController>();
-        if (!popup) return;
-        popup->SetupContent(*data->TakeNotice());
-        popup->SetOverlayColor({0, 0, 0, 0.6f});
-        popup->SetupActionButton1("OK", [popup] { popup->Close(); });
-        popup->Show();
     }
     const Category* level_ = nullptr;
 };
@@ -131,4 +120,5 @@ void BuildMenuScene(pf::Scene& scene) {
     TopBarController& topBar = BuildTopBar(root, false);
     topBar.ShopController = &BuildShopPanel(root);
     BuildPopupLayer(root);
+    root.AddComponent<ProgressNoticePopup>();
 }
