@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 
 namespace od = simdjson::ondemand;
 
@@ -94,6 +96,27 @@ std::size_t LocateLexicalError(std::string_view t, simdjson::error_code code) {
     return inString ? openedAt : n;
 }
 
+// Keys met in one object so far, to refuse a key given twice (which of the two would count is not clear).
+// Records hold a handful of keys; a hostile object with thousands switches to a hash set.
+class KeySet {
+public:
+    // False when the key was there already.
+    bool Insert(std::string_view key) {
+        if (!set_.empty()) return set_.emplace(key).second;
+        for (const auto& k : small_)
+            if (k == key) return false;
+        small_.emplace_back(key);
+        if (small_.size() > 16) set_.insert(small_.begin(), small_.end());
+        return true;
+    }
+
+private:
+    std::vector<std::string> small_;
+    std::unordered_set<std::string> set_;
+};
+
+std::string DuplicateKey(std::string_view key) { return "duplicate key \"" + std::string(key) + "\""; }
+
 std::string Describe(simdjson::error_code code, std::string_view key, std::string_view expected) {
     if (code == simdjson::INCORRECT_TYPE || code == simdjson::NUMBER_OUT_OF_RANGE) {
         std::string msg;
@@ -174,6 +197,10 @@ public:
         std::size_t end = json_.find_last_not_of(" \t\r\n");
         return FailAt(end == std::string::npos ? 0 : end + 1,
                       "malformed JSON: the file ends inside an object or array");
+    }
+
+    bool FailWith(const char* at, std::string message) {
+        return FailAt(at && at >= base_ ? static_cast<std::size_t>(at - base_) : 0, std::move(message));
     }
 
     bool FailAt(std::size_t offset, std::string message) {
@@ -275,13 +302,16 @@ public:
 private:
     template <class F>
     bool IterateFields(od::object& obj, F& onField) {
+        KeySet seen;
         for (auto fieldResult : obj) {
             od::field field;
             if (auto code = std::move(fieldResult).get(field)) return Fail(code, nullptr, {}, {});
+            const char* keyAt = field.key().raw() - 1;  // the opening quote
             std::string_view key;
             if (auto code = field.unescaped_key().get(key)) return Fail(code, nullptr, {}, {});
             // The key text lives in the parser's string buffer only until the next key.
             std::string keyCopy(key);
+            if (!seen.Insert(keyCopy)) return FailWith(keyAt, DuplicateKey(keyCopy));
             od::value v = field.value();
             const char* at = Loc(v);
             if (!onField(std::string_view(keyCopy), v, at)) return false;
@@ -338,7 +368,9 @@ public:
     bool Fields(V& v, std::string_view, const char*, F&& onField) {
         simdjson::dom::object obj;
         if (v.get_object().get(obj)) return false;
+        KeySet seen;
         for (auto field : obj) {
+            if (!seen.Insert(field.key)) return false;
             if (!onField(field.key, field.value, nullptr)) return false;
         }
         return true;
@@ -371,6 +403,7 @@ public:
     bool Int(V& v, std::string_view, const char*, int64_t& out) { return !v.get_int64().get(out); }
     bool Bool(V& v, std::string_view, const char*, bool& out) { return !v.get_bool().get(out); }
     bool Fail(simdjson::error_code, const char*, std::string_view, std::string_view) { return false; }
+    bool FailWith(const char*, const std::string&) { return false; }
     void Note(RecordSource*, std::string_view, std::string_view, const char*) {}
     SourcePos Pos(const char*) { return {}; }
     std::string_view file() const { return {}; }
@@ -428,7 +461,11 @@ bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std
 }
 
 template <class R>
-bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Category>& out) {
+bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Category>& out, int depth) {
+    // Every walk over the tree recurses: a limit here keeps all of them off the end of the stack.
+    if (depth > kMaxCategoryDepth)
+        return r.FailWith(at,
+                          "categories nested deeper than " + std::to_string(kMaxCategoryDepth) + " levels");
     std::size_t recIndex = 0;
     if (auto* s = r.sources()) {
         recIndex = s->categories.size();
@@ -445,7 +482,7 @@ bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Categ
             c.categories.clear();
             if (r.IsNull(v)) return true;
             return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
-                return ParseCategory(r, elem, eat, c.categories);
+                return ParseCategory(r, elem, eat, c.categories, depth + 1);
             });
         }
         if (key == "categoryPointsNeeded") return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
@@ -616,7 +653,7 @@ bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
         if (auto* s = r.sources()) s->categories.clear();
         if (r.IsNull(v)) return true;
         return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
-            return ParseCategory(r, elem, eat, out);
+            return ParseCategory(r, elem, eat, out, 1);
         });
     });
 }
@@ -635,8 +672,44 @@ bool ParseQuestionsWith(R& r, QuestionFileKind kind, std::vector<Question>& out)
 
 }  // namespace
 
+std::optional<std::size_t> FindTooDeepJson(std::string_view json, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0, n = json.size(); i < n; ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Both readers refuse the same nesting, wherever it is: the fast one would stop at its own limit, the other
+// never looks inside values it skips.
+bool CheckDepth(const std::string& json, std::string_view fileName, ContentError& error) {
+    auto at = FindTooDeepJson(json, kMaxJsonDepth);
+    if (!at) return true;
+    error = ContentError{std::string(fileName), PositionOf(json, *at),
+                         "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    return false;
+}
+
+}  // namespace
+
 bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
                      ContentError& error, ContentSources* sources) {
+    if (!CheckDepth(json, fileName, error)) return false;
     if (!sources) {
         DomReader dom(json);
         std::vector<Category> parsed;
@@ -658,6 +731,7 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    if (!CheckDepth(json, fileName, error)) return false;
     const std::size_t before = out.size();
     if (!sources) {
         DomReader dom(json);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "content/content_file.h"
 #include "content/game_content.h"
 #include "platform/fs.h"
 #include "platform/log.h"
@@ -101,7 +102,7 @@ void ProgressStore::LoadUserData() {
         std::string bytes;
         UserData record;
         nrbf::ReadError err;
-        auto read = pf::fs::ReadFile(path, bytes);
+        auto read = content_file::Read(path, bytes, content_file::kMaxProgressBytes);
         if (read && nrbf::ReadUserData(bytes, record, err)) {
             ApplyUserData(record);
         } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/content_check.h"
+#include "content/content_file.h"
 #include "platform/fs.h"
 #include "progress/user_data.h"
 #include "progress/user_data_json.h"
@@ -38,7 +39,7 @@ int ContentCheckCommand(const std::string& dir) {
 
 int ProgressShow(const std::string& file) {
     std::string bytes;
-    if (auto r = pf::fs::ReadFile(file, bytes); !r) {
+    if (auto r = content_file::Read(file, bytes, content_file::kMaxProgressBytes); !r) {
         std::cerr << r.error << "\n";
         return 1;
     }
@@ -54,9 +55,10 @@ int ProgressShow(const std::string& file) {
 
 int ProgressWrite(const std::string& jsonFile, const std::string& file) {
     std::string json;
-    if (jsonFile == "-") {
-        json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (auto r = pf::fs::ReadFile(jsonFile, json); !r) {
+    auto r = jsonFile == "-"
+                 ? content_file::ReadStream(0, json, content_file::kMaxProgressBytes, "standard input")
+                 : content_file::Read(jsonFile, json, content_file::kMaxProgressBytes);
+    if (!r) {
         std::cerr << r.error << "\n";
         return 1;
     }
