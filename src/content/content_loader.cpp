@@ -707,42 +707,54 @@ bool CheckDepth(const std::string& json, std::string_view fileName, ContentError
 
 }  // namespace
 
+// The fast reader validates the whole file; the positioned one skips what no field reads. Both run where
+// needed so that game and checker refuse the same bytes: a bad value inside an ignored key included.
+constexpr std::string_view kSkippedValueInvalid =
+    "malformed JSON: a value that no field reads is not valid JSON";
+
 bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
                      ContentError& error, ContentSources* sources) {
     if (!CheckDepth(json, fileName, error)) return false;
-    if (!sources) {
-        DomReader dom(json);
-        std::vector<Category> parsed;
-        if (ParseCategoriesWith(dom, parsed)) {
-            out = std::move(parsed);
-            return true;
-        }
-    }
-    OnDemandReader r(json, fileName, error, sources);
     std::vector<Category> parsed;
-    if (ParseCategoriesWith(r, parsed)) {
+    DomReader dom(json);
+    const bool domOk = ParseCategoriesWith(dom, parsed);
+    if (domOk && !sources) {
         out = std::move(parsed);
-        if (sources) return true;
-        // The fast reader refused bytes this one accepts (e.g. a bad literal inside an ignored key).
-        error = ContentError{std::string(fileName), {}, "malformed JSON"};
+        return true;
     }
-    return false;
+    parsed.clear();
+    OnDemandReader r(json, fileName, error, sources);
+    if (!ParseCategoriesWith(r, parsed)) return false;
+    if (!domOk) {
+        error = ContentError{std::string(fileName), {}, std::string(kSkippedValueInvalid)};
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
 }
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
     if (!CheckDepth(json, fileName, error)) return false;
     const std::size_t before = out.size();
-    if (!sources) {
+    bool domOk;
+    {
         DomReader dom(json);
-        if (ParseQuestionsWith(dom, kind, out)) return true;
-        out.resize(before);
+        if (!sources) {
+            if (ParseQuestionsWith(dom, kind, out)) return true;
+            out.resize(before);
+            domOk = false;
+        } else {
+            std::vector<Question> scratch;
+            domOk = ParseQuestionsWith(dom, kind, scratch);
+        }
     }
     OnDemandReader r(json, fileName, error, sources);
-    if (ParseQuestionsWith(r, kind, out)) {
-        if (sources) return true;
+    if (!ParseQuestionsWith(r, kind, out)) return false;
+    if (!domOk) {
         out.resize(before);
-        error = ContentError{std::string(fileName), {}, "malformed JSON"};
+        error = ContentError{std::string(fileName), {}, std::string(kSkippedValueInvalid)};
+        return false;
     }
-    return false;
+    return true;
 }
