@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -97,22 +98,28 @@ std::size_t LocateLexicalError(std::string_view t, simdjson::error_code code) {
 }
 
 // Keys met in one object so far, to refuse a key given twice (which of the two would count is not clear).
-// Records hold a handful of keys; a hostile object with thousands switches to a hash set.
+// Records hold a handful of keys, kept in place; a hostile object with thousands switches to a hash set.
+// `Key` is std::string_view where the key text stays put (the validating reader), else std::string.
+template <class Key>
 class KeySet {
 public:
     // False when the key was there already.
     bool Insert(std::string_view key) {
         if (!set_.empty()) return set_.emplace(key).second;
-        for (const auto& k : small_)
-            if (k == key) return false;
-        small_.emplace_back(key);
-        if (small_.size() > 16) set_.insert(small_.begin(), small_.end());
-        return true;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (small_[i] == key) return false;
+        if (count_ < small_.size()) {
+            small_[count_++] = Key(key);
+            return true;
+        }
+        set_.insert(small_.begin(), small_.end());
+        return set_.emplace(key).second;
     }
 
 private:
-    std::vector<std::string> small_;
-    std::unordered_set<std::string> set_;
+    std::array<Key, 16> small_;
+    std::size_t count_ = 0;
+    std::unordered_set<Key> set_;
 };
 
 std::string DuplicateKey(std::string_view key) { return "duplicate key \"" + std::string(key) + "\""; }
@@ -302,7 +309,7 @@ public:
 private:
     template <class F>
     bool IterateFields(od::object& obj, F& onField) {
-        KeySet seen;
+        KeySet<std::string> seen;
         for (auto fieldResult : obj) {
             od::field field;
             if (auto code = std::move(fieldResult).get(field)) return Fail(code, nullptr, {}, {});
@@ -368,7 +375,7 @@ public:
     bool Fields(V& v, std::string_view, const char*, F&& onField) {
         simdjson::dom::object obj;
         if (v.get_object().get(obj)) return false;
-        KeySet seen;
+        KeySet<std::string_view> seen;
         for (auto field : obj) {
             if (!seen.Insert(field.key)) return false;
             if (!onField(field.key, field.value, nullptr)) return false;
@@ -411,7 +418,13 @@ public:
 
 private:
     static simdjson::dom::parser& parser() {
-        thread_local simdjson::dom::parser p;
+        // Refuses exactly what FindTooDeepJson(kMaxJsonDepth) finds (64 nested arrays pass, 65 do not).
+        thread_local simdjson::dom::parser p = [] {
+            simdjson::dom::parser made;
+            auto allocated = made.allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
+            (void)allocated;  // a parser that could not allocate fails its first parse, which reports it
+            return made;
+        }();
         return p;
     }
     const std::string& json_;
@@ -695,8 +708,8 @@ std::optional<std::size_t> FindTooDeepJson(std::string_view json, int maxDepth) 
 
 namespace {
 
-// Both readers refuse the same nesting, wherever it is: the fast one would stop at its own limit, the other
-// never looks inside values it skips.
+// Both readers refuse the same nesting, wherever it is: the validating one stops at the same limit but
+// says nothing of where, the other never looks inside values it skips. Run when the validating one failed.
 bool CheckDepth(const std::string& json, std::string_view fileName, ContentError& error) {
     auto at = FindTooDeepJson(json, kMaxJsonDepth);
     if (!at) return true;
@@ -714,7 +727,6 @@ constexpr std::string_view kSkippedValueInvalid =
 
 bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
                      ContentError& error, ContentSources* sources) {
-    if (!CheckDepth(json, fileName, error)) return false;
     std::vector<Category> parsed;
     DomReader dom(json);
     const bool domOk = ParseCategoriesWith(dom, parsed);
@@ -722,6 +734,7 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
         out = std::move(parsed);
         return true;
     }
+    if (!domOk && !CheckDepth(json, fileName, error)) return false;
     parsed.clear();
     OnDemandReader r(json, fileName, error, sources);
     if (!ParseCategoriesWith(r, parsed)) return false;
@@ -735,7 +748,6 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
-    if (!CheckDepth(json, fileName, error)) return false;
     const std::size_t before = out.size();
     bool domOk;
     {
@@ -749,6 +761,7 @@ bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_
             domOk = ParseQuestionsWith(dom, kind, scratch);
         }
     }
+    if (!domOk && !CheckDepth(json, fileName, error)) return false;
     OnDemandReader r(json, fileName, error, sources);
     if (!ParseQuestionsWith(r, kind, out)) return false;
     if (!domOk) {
