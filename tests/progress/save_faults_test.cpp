@@ -82,7 +82,12 @@ protected:
 // old one or a new one, and the next start removes the temporary file a killed save left behind.
 TEST_F(SaveFaultsTest, KilledWhileSavingLeavesAWholeRecordAndNoTemporaryFileAfterTheNextStart) {
     const char* env = std::getenv("QUIZ_KILL_ROUNDS");
-    const int rounds = env ? std::max(1, std::atoi(env)) : 300;
+#ifdef __SANITIZE_ADDRESS__
+    const int defaultRounds = 100;  // each round takes ten times as long under the sanitizers
+#else
+    const int defaultRounds = 300;
+#endif
+    const int rounds = env ? std::max(1, std::atoi(env)) : defaultRounds;
     // Filled once: every child starts from a copy of it, so the kills land in saves, not in the filling.
     ProgressStore saver = Store();
     Fill(saver, 1);
