@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "content/content_check.h"
@@ -75,10 +76,7 @@ int ProgressWrite(const std::string& jsonFile, const std::string& file) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+int Run(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "content" && std::string(argv[2]) == "check")
         return ContentCheckCommand(argv[3]);
     if (argc == 4 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "show")
@@ -86,4 +84,19 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "write")
         return ProgressWrite(argv[3], argv[4]);
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    // Nothing an author or a player hands us should end in an abort: say what gave out instead.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quizctl: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "quizctl: " << e.what() << "\n";
+    }
+    return 2;
 }
