@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "content/content_check.h"
+#include "content/content_file.h"
 #include "content_lint.h"
 #include "platform/fs.h"
 #include "progress/user_data.h"
@@ -59,7 +61,7 @@ int ContentLintCommand(const std::string& dir, const std::string& sources) {
 
 int ProgressShow(const std::string& file) {
     std::string bytes;
-    if (auto r = pf::fs::ReadFile(file, bytes); !r) {
+    if (auto r = content_file::Read(file, bytes, content_file::kMaxProgressBytes); !r) {
         std::cerr << r.error << "\n";
         return 1;
     }
@@ -75,9 +77,10 @@ int ProgressShow(const std::string& file) {
 
 int ProgressWrite(const std::string& jsonFile, const std::string& file) {
     std::string json;
-    if (jsonFile == "-") {
-        json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (auto r = pf::fs::ReadFile(jsonFile, json); !r) {
+    auto r = jsonFile == "-"
+                 ? content_file::ReadStream(0, json, content_file::kMaxProgressBytes, "standard input")
+                 : content_file::Read(jsonFile, json, content_file::kMaxProgressBytes);
+    if (!r) {
         std::cerr << r.error << "\n";
         return 1;
     }
@@ -94,10 +97,7 @@ int ProgressWrite(const std::string& jsonFile, const std::string& file) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+int Run(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "content" && std::string(argv[2]) == "check")
         return ContentCheckCommand(argv[3]);
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "content" && std::string(argv[2]) == "lint")
@@ -107,4 +107,19 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "progress" && std::string(argv[2]) == "write")
         return ProgressWrite(argv[3], argv[4]);
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    // Nothing an author or a player hands us should end in an abort: say what gave out instead.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quizctl: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "quizctl: " << e.what() << "\n";
+    }
+    return 2;
 }

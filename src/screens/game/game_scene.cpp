@@ -19,6 +19,7 @@
 #include "services/rate_popup_controller.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
+#include "ui/progress_notice_popup.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
@@ -115,6 +116,7 @@ void BuildGameScene(pf::Scene& scene) {
     // A mixed round considers the rating prompt at its end, on this screen.
     RatePopupController& rate = AddEngagementPopups(popup);
     mixed.RatePopupController = [&rate] { rate.Show(); };
+    root.AddComponent<ProgressNoticePopup>();
 
     WireResultPanels(scene, panels);
 }

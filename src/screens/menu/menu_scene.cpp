@@ -21,6 +21,7 @@
 #include "services/analytics_manager.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
+#include "ui/progress_notice_popup.h"
 #include "ui/settings_panel_controller.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
@@ -29,21 +30,6 @@ using namespace ui_kit;
 
 namespace {
 
-// A progress file that could not be read was moved aside at start-up; the player hears of it once.
-class ProgressNotice : public pf::Component {
-public:
-    void Update(float) override {
-        GameDataManager* data = GameDataManager::Instance;
-        if (!data || !data->PeekNotice()) return;
-        auto* popup = GetScene().Find<PopupInterfaceController>();
-        if (!popup || popup->IsOpen()) return;
-        popup->SetupContent(*data->TakeNotice());
-        popup->SetOverlayColor({0, 0, 0, 0.6f});
-        popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));
-        popup->SetupActionButton1("OK", [popup] { popup->Close(); });
-        popup->Show();
-    }
-};
 
 template <class T>
 void Ensure(pf::Element& root, const char* name) {
@@ -112,5 +98,5 @@ void BuildMenuScene(pf::Scene& scene) {
     categoryChoice.Wire();
     map.Wire();
     images.Wire();
-    root.AddComponent<ProgressNotice>();
+    root.AddComponent<ProgressNoticePopup>();
 }
