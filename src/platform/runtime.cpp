@@ -1,8 +1,10 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -154,6 +156,7 @@ void Runtime::DoLoad(std::string_view name) {
     trace_.Emit("scene", {{"name", std::string(name)}});
     (*builder)(*scene_);
     UpdateLayout();
+    changedOutsideFrame_ = true;
 }
 
 void Runtime::Frame(float dt) {
@@ -164,20 +167,108 @@ void Runtime::Frame(float dt) {
         ~InFrame() { flag = false; }
     } guard(inFrame_);
     ++frames_;
+    dt += static_cast<float>(slept_);
+    slept_ = 0;
     scheduler_.Advance(dt);
-    mainQueue_.Drain();
+    if (frameRequestedAt_ >= 0 && frameRequestedAt_ <= Now() + 1e-9) frameRequestedAt_ = -1;
+    bool work = changedOutsideFrame_;
+    changedOutsideFrame_ = false;
+    work |= mainQueue_.Drain() != 0;
+    work |= input_.HasQueued();
     RouteInput();
-    RunStarts();
+    work |= RunStarts();
     RunUpdates(dt);
-    scheduler_.RunDue();
+    work |= scheduler_.RunDue() != 0;
     StepAnimations(dt);
+    work |= animationsRan_;
     if (loadPending_) {
         loadPending_ = false;
         DoLoad(pendingLoad_);
+        work = true;
     }
     CompactComponents();
-    FreeDeferred();
+    work |= FreeDeferred();
     UpdateLayout();
+    // Update() may change public fields that no flag sees: compare what would be drawn. Busy frames are
+    // drawn anyway, so the walk runs only on frames that look quiet.
+    if (work) {
+        signatureValid_ = false;
+        frameChanged_ = true;
+    } else {
+        uint64_t sig = DrawSignature();
+        frameChanged_ = !signatureValid_ || sig != signature_;
+        signature_ = sig;
+        signatureValid_ = true;
+    }
+}
+
+double Runtime::IdleSeconds() {
+    if (frameChanged_ || changedOutsideFrame_ || loadPending_ || input_.HasQueued() || mainQueue_.Pending())
+        return 0;
+    double wait = std::numeric_limits<double>::infinity();
+    if (auto due = scheduler_.NextDue()) wait = std::min(wait, *due - Now());
+    if (frameRequestedAt_ >= 0) wait = std::min(wait, frameRequestedAt_ - Now());
+    return std::max(0.0, wait);
+}
+
+void Runtime::RequestFrameIn(double seconds) {
+    double at = Now() + std::max(0.0, seconds);
+    if (frameRequestedAt_ < 0 || at < frameRequestedAt_) frameRequestedAt_ = at;
+}
+
+namespace {
+// FNV-1a over the bytes of what the renderer reads.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+    void Add(const Color& c) { Add(c.r), Add(c.g), Add(c.b), Add(c.a); }
+};
+
+void HashTree(const Element& e, Hasher& h) {
+    h.Add(&e);
+    h.Add(e.IsShownSelf());
+    if (!e.IsShownSelf()) return;
+    const Affine& m = e.WorldTransform();
+    h.Add(m);
+    h.Add(e.WorldOpacity());
+    h.Add(e.CachedRectSize());
+    h.Add(e.pivot);
+    h.Add(e.clipChildren);
+    if (const Text* t = e.GetText()) {
+        const std::string& s = t->GetText();
+        h.Add(s.size());
+        h.Bytes(s.data(), s.size());
+        h.Add(t->color);
+        h.Add(t->fontSize), h.Add(t->bold), h.Add(t->wrap), h.Add(t->hAlign), h.Add(t->vAlign);
+        h.Add(t->lineSpacing);
+    }
+    if (const Image* i = e.GetImage()) {
+        h.Add(i->color);
+        h.Add(i->fillAmount), h.Add(i->fillMethod), h.Add(i->fillOrigin), h.Add(i->preserveAspect);
+        h.Add(i->cornerRadius);
+        h.Add(i->gradientBottom.has_value());
+        if (i->gradientBottom) h.Add(*i->gradientBottom);
+        h.Add(i->GetTexture().get());
+    }
+    if (const Button* b = e.GetButton()) h.Add(b->interactable), h.Add(b->dimWhenDisabled);
+    h.Add(e.ChildCount());
+    for (size_t i = 0; i < e.ChildCount(); ++i) HashTree(*e.Child(i), h);
+}
+}  // namespace
+
+uint64_t Runtime::DrawSignature() const {
+    Hasher h;
+    if (scene_) HashTree(scene_->Root(), h);
+    HashTree(*longLived_, h);
+    return h.h;
 }
 
 void Runtime::RegisterComponent(Component* c) { components_.push_back(c); }
@@ -200,8 +291,9 @@ void Runtime::DeferDelete(Sequence s) {
     if (s.Valid()) deadSequences_.push_back(std::move(s));
 }
 
-void Runtime::FreeDeferred() {
+bool Runtime::FreeDeferred() {
     // Sequences first: their frames may refer to components freed below (they only touch the scheduler).
+    bool any = !deadSequences_.empty() || !deadComponents_.empty() || !deadElements_.empty();
     while (!deadSequences_.empty() || !deadComponents_.empty() || !deadElements_.empty()) {
         auto seqs = std::move(deadSequences_);
         deadSequences_.clear();
@@ -213,15 +305,19 @@ void Runtime::FreeDeferred() {
         deadElements_.clear();
         elems.clear();
     }
+    return any;
 }
 
-void Runtime::RunStarts() {
+bool Runtime::RunStarts() {
+    bool any = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ || c->IsDestroyed() || !c->element_->IsShownInTree()) continue;
         c->started_ = true;
+        any = true;
         c->Start();
     }
+    return any;
 }
 
 void Runtime::RunUpdates(float dt) {
@@ -243,7 +339,11 @@ void Runtime::RunUpdates(float dt) {
 }
 
 void Runtime::StepAnimations(float dt) {
-    auto step = [dt](Element& e) {
+    // A state that runs (or a burst that flies) keeps frames coming, hidden or not: both end on their own.
+    animationsRan_ = false;
+    auto step = [this, dt](Element& e) {
+        if (e.IsAnimating() || (e.GetParticleEffect() && e.GetParticleEffect()->IsPlaying()))
+            animationsRan_ = true;
         e.StepAnimation(dt);
         return true;
     };
@@ -427,7 +527,9 @@ void Runtime::SetAudio(Audio* audio) {
 }
 
 void Runtime::SetTextMetrics(const TextMetrics* metrics) {
-    metrics_ = metrics ? metrics : approxMetrics_.get();
+    const TextMetrics* next = metrics ? metrics : approxMetrics_.get();
+    if (next != metrics_) changedOutsideFrame_ = true;
+    metrics_ = next;
 }
 
 void Runtime::SetLinkOpener(LinkOpener* opener) { linkOpener_ = opener; }

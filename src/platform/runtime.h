@@ -61,6 +61,19 @@ public:
     // Lays out both trees now (the frame does it at its end; the driver calls it before measuring).
     void UpdateLayout();
 
+    // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
+    // every frame regardless). See "Frames on change" in platform/README.md for the rule.
+    // True when the last Frame() did work or left the trees looking different from the frame before.
+    bool FrameChanged() const { return frameChanged_; }
+    // Seconds the loop may sleep before the next Frame() is needed: 0 while anything runs; otherwise the time
+    // to the next timer or requested frame; infinity when only input or posted work can change anything.
+    double IdleSeconds();
+    // Asks for a frame within `seconds` (for a countdown kept in Update(), which a sleeping loop would miss).
+    void RequestFrameIn(double seconds);
+    // The loop slept this long: the next Frame()'s dt grows by it, so timers, Update() and the clock keep
+    // real time.
+    void AddSleptTime(double seconds) { slept_ += seconds; }
+
     // --- input
     Input& GetInput() { return input_; }
     // Top-most shown element under a canvas point that catches touches (later siblings and children above
@@ -97,11 +110,11 @@ public:
 
 private:
     void RouteInput();
-    void RunStarts();
+    bool RunStarts();
     void RunUpdates(float dt);
     void StepAnimations(float dt);
     void ApplyPendingLoad();
-    void FreeDeferred();
+    bool FreeDeferred();
     void DoLoad(std::string_view name);
 
     ScreenRegistry* screens_;
@@ -116,6 +129,15 @@ private:
     MainThreadQueue mainQueue_;
     uint64_t frames_ = 0;
     uint64_t creationCounter_ = 0;
+
+    uint64_t DrawSignature() const;
+    bool frameChanged_ = true;
+    bool changedOutsideFrame_ = true;  // a load or new metrics between frames
+    bool signatureValid_ = false;
+    uint64_t signature_ = 0;
+    double frameRequestedAt_ = -1;  // virtual time of a requested frame; < 0: none
+    double slept_ = 0;
+    bool animationsRan_ = false;
 
     std::vector<Component*> components_;  // registration order; nullptr = removed, compacted per frame
     bool componentsDirty_ = false;
