@@ -103,6 +103,20 @@ std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folde
     return picture;
 }
 
+pf::TexturePtr GameContent::LoadQuestionTexture(std::string_view filename, int minWidth, int minHeight) {
+    const std::filesystem::path folder = pf::fs::DataFolder();
+    if (!pf::fs::IsSafeRelativePath(filename)) return nullptr;
+    const auto path = folder / std::filesystem::path(std::string(filename));
+    if (!pf::fs::IsInsideFolder(folder, path)) return nullptr;
+    std::string bytes;
+    if (!pf::fs::ReadFile(path, bytes)) return nullptr;
+    // The same magic-number check as DecodeJpeg(bytes, Picture&).
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xff ||
+        static_cast<unsigned char>(bytes[1]) != 0xd8)
+        return nullptr;
+    return pf::DecodeJpeg(bytes, std::string(filename), nullptr, minWidth, minHeight);
+}
+
 void GameContent::VerifyImages() const {
     for (const auto& q : questions) {
         if (q.type != "image") continue;

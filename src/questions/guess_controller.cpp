@@ -106,5 +106,6 @@ void ImageGuessController::FadeInPanels() {
 
 void ImageGuessController::FadeOutPanels() {
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");
+    if (QuestionImage) ReleaseQuestionPictureAfter(*this, *QuestionImage);
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
 }
