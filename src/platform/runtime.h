@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/element.h"
@@ -63,8 +64,9 @@ public:
 
     // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
     // every frame regardless). See "Frames on change" in platform/README.md for the rule.
-    // True when the last Frame() did work or left the trees looking different from the frame before.
-    bool FrameChanged() const { return frameChanged_; }
+    // True when the last Frame() did work or left the trees looking different from the last frame this was
+    // asked about (ask right after Frame(); a quiet frame costs a walk over the shown trees).
+    bool FrameChanged();
     // Seconds the loop may sleep before the next Frame() is needed: 0 while anything runs; otherwise the time
     // to the next timer or requested frame; infinity when only input or posted work can change anything.
     double IdleSeconds();
@@ -107,6 +109,9 @@ public:
     void DeferDelete(std::unique_ptr<Component> c);
     void DeferDelete(Sequence s);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
+    // An element began an animation state or a particle burst: it is stepped each frame until both end
+    // (only these are stepped, not the whole tree).
+    void StartedMoving(Element& e);
 
 private:
     void RouteInput();
@@ -132,6 +137,8 @@ private:
 
     uint64_t DrawSignature() const;
     bool frameChanged_ = true;
+    bool frameWork_ = true;
+    bool changeKnown_ = true;
     bool changedOutsideFrame_ = true;  // a load or new metrics between frames
     bool signatureValid_ = false;
     uint64_t signature_ = 0;
@@ -141,6 +148,9 @@ private:
 
     std::vector<Component*> components_;  // registration order; nullptr = removed, compacted per frame
     bool componentsDirty_ = false;
+    std::vector<Component*> updateList_;   // live components by UpdateOrder(), then creation
+    std::vector<Component*> updateBatch_;  // scratch for one pass
+    bool updateListDirty_ = false;
     std::vector<std::unique_ptr<Element>> deadElements_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Sequence> deadSequences_;
@@ -158,6 +168,10 @@ private:
         Element* scrollElement = nullptr;
     };
     std::vector<Press> presses_;
+
+    // Elements with a running state or burst; the token tells a destroyed one (or a reused address).
+    std::unordered_map<Element*, std::weak_ptr<LifeToken>> moving_;
+    std::vector<Element*> movingOrder_;  // scratch: stepped in the order they started
 
     std::unique_ptr<Audio> silentAudio_;
     std::unique_ptr<Audio> tracingAudio_;

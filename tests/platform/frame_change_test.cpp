@@ -162,6 +162,37 @@ TEST_F(FrameChangeTest, PostingFromAnotherThreadCallsTheWakeHandler) {
     EXPECT_TRUE(runtime.FrameChanged());
 }
 
+// Only elements with a running state are stepped: one started between frames, one destroyed mid-way, one
+// replayed while running, and a burst all behave as when the whole tree was walked.
+TEST_F(FrameChangeTest, RunningStatesAreSteppedUntilTheyEndWhereverTheyStart) {
+    auto& other = Box(Root(), "Other", {100, 0}, {50, 50});
+    auto& doomed = Box(Root(), "Doomed", {-100, 0}, {50, 50});
+    pf::motion::DefineHouseStates(other);
+    pf::motion::DefineHouseStates(doomed);
+    Settle();
+    panel->Play("shrink");  // outside a frame: the loop must not sleep now
+    EXPECT_EQ(runtime.IdleSeconds(), 0);
+    doomed.Play("shrink");
+    Frames(3);
+    panel->Play("shrink");  // replayed: stepped once a frame, from its start
+    doomed.Destroy();
+    auto& fx = other.AddParticleEffect();
+    fx.lifetime = 0.5f;
+    fx.Play();
+    Frames(6);  // 0.1 s of the 0.2 s replay
+    EXPECT_TRUE(panel->IsAnimating());
+    EXPECT_GT(panel->scale.x, 0.2f);
+    Frames(7);
+    EXPECT_FALSE(panel->IsAnimating());
+    EXPECT_EQ(panel->scale.x, 0);
+    EXPECT_TRUE(fx.IsPlaying());
+    EXPECT_EQ(runtime.IdleSeconds(), 0);
+    Seconds(0.5);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_GT(Settle(), 0);
+    EXPECT_EQ(runtime.IdleSeconds(), std::numeric_limits<double>::infinity());
+}
+
 TEST_F(FrameChangeTest, AScreenLoadCounts) {
     runtime.LoadSceneNow("Test");
     EXPECT_EQ(runtime.IdleSeconds(), 0);
