@@ -1,8 +1,28 @@
 #include "content/game_content.h"
 
+#include <mutex>
+
 #include "platform/fs.h"
 
 GameContent::GameContent() : dataFolder(pf::fs::DataFolder()) {}
+
+namespace {
+// The last pack converted in this process, keyed by its exact bytes: the start-up check, a level start and
+// the data owner all load the same files, and only the first pays for the conversion. Files that changed
+// (tests, a pack being edited) differ in their bytes and are converted again.
+struct ConvertedPack {
+    std::mutex mutex;
+    std::string categoriesBytes;
+    std::vector<Category> categories;
+    std::vector<std::string> questionBytes;
+    std::vector<Question> questions;
+    bool haveCategories = false, haveQuestions = false;
+};
+ConvertedPack& Converted() {
+    static ConvertedPack pack;
+    return pack;
+}
+}  // namespace
 
 std::optional<std::string> GameContent::LoadJson(const std::filesystem::path& filename) {
     std::string text;
@@ -20,6 +40,14 @@ bool GameContent::LoadCategories() {
         loadError->file = std::string(kCategoriesFile);
         return false;
     }
+    ConvertedPack& pack = Converted();
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        if (pack.haveCategories && pack.categoriesBytes == *text) {
+            categories = pack.categories;
+            return true;
+        }
+    }
     std::vector<Category> parsed;
     ContentError error;
     if (!ParseCategories(*text, kCategoriesFile, parsed, error, sources)) {
@@ -27,6 +55,12 @@ bool GameContent::LoadCategories() {
         return false;
     }
     categories = std::move(parsed);
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        pack.categoriesBytes = std::move(*text);
+        pack.categories = categories;
+        pack.haveCategories = true;
+    }
     return true;
 }
 
@@ -65,12 +99,27 @@ bool GameContent::LoadQuestions() {
         if (!text) break;
         texts.push_back(std::move(*text));
     }
+    ConvertedPack& pack = Converted();
+    const bool complete = texts.size() == kQuestionFiles.size();
+    if (complete && !sources) {
+        std::lock_guard lock(pack.mutex);
+        if (pack.haveQuestions && pack.questionBytes == texts) {
+            questions = pack.questions;
+            return true;
+        }
+    }
     questions.reserve(EstimateQuestionCount(texts));
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, texts[i])) return false;
-    if (texts.size() < kQuestionFiles.size()) {
+    if (!complete) {
         loadError->file = std::string(kQuestionFiles[texts.size()].name);
         return false;
+    }
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        pack.questionBytes = std::move(texts);
+        pack.questions = questions;
+        pack.haveQuestions = true;
     }
     return true;
 }
