@@ -24,6 +24,16 @@ ConvertedPack& Converted() {
 }
 }  // namespace
 
+void GameContent::ReleaseConvertedPack() {
+    ConvertedPack& pack = Converted();
+    std::lock_guard lock(pack.mutex);
+    pack.haveCategories = pack.haveQuestions = false;
+    pack.categoriesBytes = std::string();
+    pack.categories = {};
+    pack.questionBytes = {};
+    pack.questions = {};
+}
+
 std::optional<std::string> GameContent::LoadJson(const std::filesystem::path& filename) {
     std::string text;
     if (auto r = pf::fs::ReadFile(filename, text, kJsonPadding); !r) {

@@ -42,6 +42,10 @@ public:
     bool LoadImageTrueFalseQuestions();
     // LoadCategories, then LoadQuestions.
     bool LoadContent();
+    // A load of bytes converted before in this process copies that model instead of converting again (the
+    // start-up check, a level start and the data owner read the same pack). The owner that keeps the model
+    // for the run lets the spare copy go.
+    static void ReleaseConvertedPack();
 
     // Whole file at a full path as text; nullopt (and `loadError` set) if it cannot be read.
     std::optional<std::string> LoadJson(const std::filesystem::path& filename);

@@ -64,6 +64,15 @@ TEST_F(ContentReuse, ALaterLoadOfTheSameBytesGivesTheSameModelAsItsOwnCopy) {
     EXPECT_EQ(third.categories.size(), second.categories.size());
 }
 
+TEST_F(ContentReuse, AfterTheReleaseTheNextLoadConvertsAgainToTheSameModel) {
+    GameContent first = Load();
+    GameContent::ReleaseConvertedPack();
+    GameContent second = Load();
+    ASSERT_FALSE(second.loadError);
+    ASSERT_EQ(second.questions.size(), first.questions.size());
+    EXPECT_EQ(QuestionText(second, 0), QuestionText(first, 0));
+}
+
 TEST_F(ContentReuse, ChangedFilesAreReadAgain) {
     GameContent before = Load();
     ASSERT_FALSE(before.loadError);
