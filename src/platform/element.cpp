@@ -399,6 +399,7 @@ void Element::Play(std::string_view name) {
     }
     for (size_t i = 0; i < st.tracks.size(); ++i) ApplyTrack(st.tracks[i], 0.f, animBase_[i]);
     animating_ = true;
+    runtime_->StartedMoving(*this);
 }
 
 void Element::Hide() {

@@ -42,4 +42,5 @@ void ImageTrueFalseController::HideAllElements() {
     if (FalseButton) FalseButton->Play("shrink");
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
+    if (QuestionImage) ReleaseQuestionPictureAfter(*this, *QuestionImage);
 }

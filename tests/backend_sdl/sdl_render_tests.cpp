@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -546,6 +547,59 @@ TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
     push(quit);
     backend->PumpEvents(runtime);
     EXPECT_TRUE(runtime.QuitRequested());
+}
+
+// At rest the loop sleeps until the next timer and hands the sleep to the clock: a timer 0.4 s ahead fires
+// on the first frame after one sleep, not after 24 frames of 1/60 s; a click after a sleep still lands.
+TEST(SdlBackend, AtRestTheLoopSleepsToTheNextTimerAndWakesForInput) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    struct Timer : pf::Component {
+        bool fired = false;
+    };
+    Timer* timer = nullptr;
+    int clicks = 0;
+    pf::ScreenRegistry registry;
+    registry.Register("Rest", [&](pf::Scene& s) {
+        auto& button = s.Root().AddChild("Button");
+        button.Stretch();
+        button.AddImage();
+        button.AddButton().OnClick.AddListener([&] { ++clicks; });
+        timer = &s.Root().AddComponent<Timer>();
+    });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Rest");
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+    auto loop = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->PumpEvents(runtime);
+            runtime.Frame(backend->FrameSeconds());
+            backend->Render(runtime);
+            backend->Present();
+        }
+    };
+    loop(3);  // settle: the load, then quiet frames
+    ASSERT_EQ(runtime.IdleSeconds(), std::numeric_limits<double>::infinity());
+    timer->Invoke(0.4, [&] { timer->fired = true; });
+    loop(1);
+    EXPECT_TRUE(timer->fired) << "one sleep reaches the timer";
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100;
+    down.button.y = 100;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    loop(2);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    loop(1);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -201,21 +201,43 @@ TEST_F(AbcdTest, HidingShrinksWhatIsStillShownAndFadesTheQuestion) {
     EXPECT_EQ(c.QuestionScrollView->CurrentState(), "fade-out");
 }
 
-TEST_F(AbcdTest, PictureVariantShowsThePictureAtItsSizeAndFreesTheOldOne) {
+TEST_F(AbcdTest, PictureVariantDecodesThePictureAtItsShownSizeAndFreesTheOldOne) {
     Show(questions[3]);
     auto& c = *Game().ImageABCD->GetComponent<ImageABCDController>();
     EXPECT_TRUE(Game().ImageABCD->IsShownSelf());
     EXPECT_FALSE(Game().TextABCD->IsShownSelf());
     pf::Image* picture = c.QuestionImage->GetImage();
     ASSERT_TRUE(picture && picture->HasTexture());
-    EXPECT_EQ(c.QuestionImage->size, pf::Vec2(512, 512));
+    // The 512 x 512 file shown in a 330 box: decoded at 6/8, the smallest eighth that still covers the box.
+    EXPECT_EQ(c.QuestionImage->size, pf::Vec2(384, 384));
     std::weak_ptr<pf::Texture> first = picture->GetTexture();
     EXPECT_EQ(c.ImageQuestionPanel->CurrentState(), "fade-in");
+    Step(0.1);  // the screen fits it into its box
     Show(questions[3]);
     EXPECT_TRUE(first.expired());
-    EXPECT_TRUE(picture->HasTexture());
+    ASSERT_TRUE(picture->HasTexture());
+    EXPECT_EQ(picture->GetTexture()->Width(), 384);  // the size does not drift from one picture to the next
     Tap(*c.answerButtonObjects[0]);
     EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
+}
+
+TEST_F(AbcdTest, APictureIsReleasedOnceItsQuestionHasFadedOut) {
+    Show(questions[3]);
+    auto& c = *Game().ImageABCD->GetComponent<ImageABCDController>();
+    pf::Image* picture = c.QuestionImage->GetImage();
+    std::weak_ptr<pf::Texture> shown = picture->GetTexture();
+    c.HideAllElements();
+    Step(0.2);
+    EXPECT_TRUE(picture->HasTexture()) << "still fading out";
+    Step(0.3);
+    EXPECT_FALSE(picture->HasTexture());
+    EXPECT_TRUE(shown.expired());
+    // Shown again at once (a retry): the release that was due spares the new picture.
+    Show(questions[3]);
+    c.HideAllElements();
+    Show(questions[3]);
+    Step(0.5);
+    EXPECT_TRUE(picture->HasTexture());
 }
 
 }  // namespace
