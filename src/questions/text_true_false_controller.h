@@ -20,7 +20,7 @@ public:
     void HideAllElements() override;
     void Correct() override;
     void Wrong() override;
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
 private:
     pf::Sequence SetupButtons();

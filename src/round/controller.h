@@ -7,14 +7,16 @@ namespace pf {
 class Element;
 }
 class GameController;
+struct Question;
 
 // Base of every question-type controller: forwards the player's answer to the round and plays the shared
-// answer sounds. Each concrete kind adds ShowQuestion(const Question&).
+// answer sounds. The screen registers each concrete kind in the round's stage table.
 class Controller : public pf::Component {
 public:
     pf::Element* SkipButton = nullptr;
     GameController* gameController = nullptr;
 
+    virtual void ShowQuestion(const Question& question) = 0;
     virtual void SetPlayerAnswer(Value answer);
     virtual void Correct();
     virtual void Wrong();

@@ -6,12 +6,14 @@
 #include "common/game_mode.h"
 #include "content/content_model.h"
 #include "platform/component.h"
+#include "round/question_stage_table.h"
 
 namespace pf {
 class Element;
 }
 class GameplayController;
 class GameplayFixedRoundController;
+class Controller;
 
 // Central controller of the game screen: starts the round controller 0.5 s after the screen opens, shows
 // each question on the stage of its kind, relays the question controllers' reports to the round, and
@@ -23,6 +25,10 @@ public:
     // Filled in when the mixed round exists; until then a mixed mode starts nothing.
     GameplayController* gameplayMixedRoundController = nullptr;
     GameplayFixedRoundController* gameplayFixedRoundController = nullptr;
+
+    // Which stage shows which kind of question; filled by the screen.
+    QuestionStageTable stages;
+    void RegisterStage(std::string questionType, std::string answerType, Controller& stage);
 
     // The eight question stages; each carries the controller of its kind.
     pf::Element* TextABCD = nullptr;

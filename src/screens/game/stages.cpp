@@ -285,6 +285,7 @@ void BuildTextAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextABCD = &c.GetElement();
+    gc.RegisterStage("text", "text_abcd", c);
 }
 
 void BuildImageAbcd(pf::Element& area, GameController& gc) {
@@ -296,6 +297,7 @@ void BuildImageAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageABCD = &c.GetElement();
+    gc.RegisterStage("image", "text_abcd", c);
 }
 
 // --- true or false
@@ -337,6 +339,7 @@ void BuildTextTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.TextTrueFalse = &stage;
+    gc.RegisterStage("text", "tf", c);
 }
 
 void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
@@ -352,6 +355,7 @@ void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.ImageTrueFalse = &stage;
+    gc.RegisterStage("image", "tf", c);
 }
 
 // --- letter keyboard
@@ -465,6 +469,7 @@ void BuildTextGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextGuess = &c.GetElement();
+    gc.RegisterStage("text", "guess", c);
 }
 
 void BuildImageGuess(pf::Element& area, GameController& gc) {
@@ -476,14 +481,18 @@ void BuildImageGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageGuess = &c.GetElement();
+    gc.RegisterStage("image", "guess", c);
 }
 
 // --- the two kinds that come with the mixed round: empty stages for now
 
 template <class T>
-pf::Element& BuildPlaceholderStage(pf::Element& area, const char* name, GameController& gc) {
+pf::Element& BuildPlaceholderStage(pf::Element& area, const char* name, const char* answerType,
+                                   GameController& gc) {
     pf::Element& stage = AddStage(area, name);
-    stage.AddComponent<T>().gameController = &gc;
+    T& c = stage.AddComponent<T>();
+    c.gameController = &gc;
+    gc.RegisterStage("text", answerType, c);
     return stage;
 }
 
@@ -496,8 +505,8 @@ void BuildQuestionStages(pf::Scene& /*scene*/, pf::Element& questionArea, GameCo
     BuildImageTrueFalse(questionArea, gameController);
     BuildTextGuess(questionArea, gameController);
     BuildImageGuess(questionArea, gameController);
-    gameController.PickEarliest =
-        &BuildPlaceholderStage<PickEarliestController>(questionArea, "PickEarliest", gameController);
-    gameController.ArrangeEvents =
-        &BuildPlaceholderStage<ArrangeEventsController>(questionArea, "ArrangeEvents", gameController);
+    gameController.PickEarliest = &BuildPlaceholderStage<PickEarliestController>(
+        questionArea, "PickEarliest", "pick_earliest", gameController);
+    gameController.ArrangeEvents = &BuildPlaceholderStage<ArrangeEventsController>(
+        questionArea, "ArrangeEvents", "arrange_events", gameController);
 }
