@@ -140,7 +140,7 @@ void PopupInterfaceController::SetupActionButton1(const std::string& text, pf::C
 void PopupInterfaceController::Show() {
     UntouchableOverlay->Show();
     PopupWindow->Show();
-    PopupWindow->Play("enlarge");
+    PopupWindow->Restart("enlarge");
     isOpen = true;
     TraceState("open");
 }
