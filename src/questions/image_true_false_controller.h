@@ -22,9 +22,4 @@ public:
     void Correct() override;
     void Wrong() override;
     void ShowQuestion(const Question& question) override;
-
-private:
-    pf::Sequence SetupButtons();
-    // Stopped when the stage hides, so that a button still to grow in does not come back.
-    pf::SequenceId setupButtons_ = 0;
 };

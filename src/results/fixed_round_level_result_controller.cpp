@@ -86,8 +86,7 @@ void FixedRoundLevelResultController::Setup(int pointsScored, int pointsTotal, i
         }
     }
 
-    StopSequence(unlockSequence_);
-    unlockSequence_ = StartSequence(Unlock(std::move(queue)));
+    unlockSequence_ = Run(Unlock(std::move(queue)));
 
     data.SetCategoryRewards(category.id, std::move(rewards));
     data.SaveUserData();

@@ -5,7 +5,7 @@
 
 #include "common/pair.h"
 #include "content/content_model.h"
-#include "platform/component.h"
+#include "platform/panel.h"
 
 namespace pf {
 class Button;
@@ -17,8 +17,11 @@ class GameplayFixedRoundController;
 
 // The panel at the end of a fixed round: this round's score, the best score and the three stars with their
 // one-time credit rewards.
-class FixedRoundLevelResultController : public pf::Component {
+class FixedRoundLevelResultController : public pf::Panel {
 public:
+    // Ready as soon as it is entered: the round shows it only when its taps are due.
+    pf::Sequence EntrySequence() override { co_return; }
+
     ::GameController* GameController = nullptr;
     ::GameplayFixedRoundController* GameplayFixedRoundController = nullptr;
     pf::Text* ScoreText = nullptr;

@@ -50,7 +50,7 @@ void GameController::RegisterStage(std::string questionType, std::string answerT
 }
 
 void GameController::ShowQuestion(const Question& question) {
-    if (previousStage) previousStage->Hide();
+    LeavePreviousStage();
     SoundManager::PlaySound("question-show");
     Controller* stage = stages.Find(question.type, question.answerType);
     if (!stage) {
@@ -58,8 +58,8 @@ void GameController::ShowQuestion(const Question& question) {
                        question.answerType + "\"");
         return;
     }
-    stage->GetElement().Show();
     stage->gameController = this;
+    stage->Enter();
     stage->ShowQuestion(question);
     previousStage = &stage->GetElement();
 }
@@ -89,8 +89,14 @@ void GameController::HideCurrentState() {
     if (auto* controller = previousStage->GetComponent<Controller>()) controller->HideAllElements();
 }
 
-void GameController::DisableCurrentState() {
-    if (previousStage) previousStage->Hide();
+void GameController::DisableCurrentState() { LeavePreviousStage(); }
+
+void GameController::LeavePreviousStage() {
+    if (!previousStage) return;
+    if (auto* stage = previousStage->GetComponent<Controller>())
+        stage->LeaveAndHide();
+    else
+        previousStage->Hide();
 }
 
 void GameController::LogUsedHint() {

@@ -76,5 +76,6 @@ public:
     static std::string BuildRevealAnswerText(const Question& question, const Answer& playerAnswer);
 
 private:
+    void LeavePreviousStage();
     void ShowTextPopup(const std::string& text);
 };

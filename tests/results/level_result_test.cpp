@@ -11,7 +11,7 @@ protected:
     }
     void Open(int score, int previousBest, std::vector<std::string> stored = {}) {
         data->categoryRewards["lvl-a"] = std::move(stored);
-        panels.LevelResult->Show();
+        Panel().Enter();
         Panel().Setup(score, 10, previousBest, Level("lvl-a"), "LEVELS_TO_UNLOCK");
     }
     std::string Caption(pf::Button* b) { return b->GetElement().FindChild("Text")->GetText()->GetText(); }

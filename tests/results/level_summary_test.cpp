@@ -48,7 +48,7 @@ protected:
         return *panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>();
     }
     void Open(const std::string& mode, size_t count = 6) {
-        panels.LevelSummary->Show();
+        panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>()->Enter();
         std::vector<const Question*> someAsked(asked.begin(), asked.begin() + count);
         std::vector<Answer> someAnswers(answers.begin(), answers.begin() + count);
         Panel().Setup(6, 10, nullptr, mode, someAsked, someAnswers);

@@ -11,7 +11,7 @@ protected:
     }
     void Open() {
         data->setProperty("game_categories_unlocked", Value::TextList{"lvl-b", "lvl-c"});
-        panels.NewUnlockedPanel->Show();
+        panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()->Enter();
         Panel().Setup();
         Step(kFrame);
     }

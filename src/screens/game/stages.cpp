@@ -271,10 +271,10 @@ T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameControlle
         });
 
     pf::Element& hint = AddHintButton(stage, c.HintButtonPriceText, c.HintButtonPriceIcon);
-    hint.GetButton()->OnClick.AddListener(c, [&c] { c.OnClickHint(); });
+    c.OnClick(*hint.GetButton(), [&c] { c.OnClickHint(); });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(c, [&c] { c.Skip(); });
+    c.OnClick(*skip.GetButton(), [&c] { c.Skip(); });
     c.SkipButton = &skip;
     return c;
 }
@@ -308,6 +308,13 @@ pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, cons
     pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
     pf::Element& e = b.GetElement();
     auto& tf = e.AddComponent<TrueFalseButton>();
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(e, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-110, 0}, {44, 44});
+        mark.catchesTouches = false;
+        mark.GetElement().Hide();
+        (right ? tf.RightMark : tf.WrongMark) = &mark.GetElement();
+    }
     tf.SetAnswer(value);
     tf.SetTextTFController(&c);
     b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
@@ -452,13 +459,13 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     pf::Element* priceIcon = nullptr;
     pf::Element& hint = AddHintButton(stage, priceText, priceIcon);
     priceIcon->Hide();  // the keyboard hints are free
-    hint.GetButton()->OnClick.AddListener(c, [&c, &keyboard] {
+    c.OnClick(*hint.GetButton(), [&c, &keyboard] {
         keyboard.OnClickHint();
         c.HintClicked();
     });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(keyboard, [&keyboard] { keyboard.OnClickSkip(); });
+    c.OnClick(*skip.GetButton(), [&keyboard] { keyboard.OnClickSkip(); });
     c.SkipButton = &skip;
     return c;
 }
