@@ -96,7 +96,7 @@ void BuildGameScene(pf::Scene& scene) {
     TopBarController& topBar = BuildTopBar(root, true);
     fixed.TopBar = &topBar;
     ShopController& shop = BuildShopPanel(root);
-    topBar.ShopController = &shop;
+    ConnectShop(topBar, shop);
     game.Shop = &shop.GetElement();
 
     PopupInterfaceController& popup = BuildPopupLayer(root);

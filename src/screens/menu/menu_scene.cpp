@@ -129,6 +129,6 @@ void BuildMenuScene(pf::Scene& scene) {
     mute.OnClick.AddListener(sound, [&sound] { sound.OnClick(); });
 
     TopBarController& topBar = BuildTopBar(root, false);
-    topBar.ShopController = &BuildShopPanel(root);
+    ConnectShop(topBar, BuildShopPanel(root));
     BuildPopupLayer(root);
 }
