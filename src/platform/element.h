@@ -91,6 +91,8 @@ public:
     float opacity = 1;   // group opacity: multiplies this element's and all descendants' alpha
     // Draws nothing outside its rectangle (children included). Scroll views set it.
     bool clipChildren = false;
+    // While set, neither this element nor anything below it takes touches (a popup window shrinking away).
+    bool passesTouches = false;
 
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin = min;

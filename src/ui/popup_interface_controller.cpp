@@ -137,7 +137,15 @@ void PopupInterfaceController::SetupActionButton1(const std::string& text, pf::C
     button.size = size;
 }
 
+void PopupInterfaceController::SetupActionButton1(const std::string& text, const pf::Component& caller,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    SetupActionButton1(text, [life = caller.Weak(), fn = std::move(delegateFunction)] {
+        if (pf::IsAlive(life) && fn) fn();
+    });
+}
+
 void PopupInterfaceController::Show() {
+    PopupWindow->passesTouches = false;
     UntouchableOverlay->Show();
     PopupWindow->Show();
     PopupWindow->Restart("enlarge");
@@ -146,6 +154,7 @@ void PopupInterfaceController::Show() {
 }
 
 void PopupInterfaceController::ShowHorizontal() {
+    PopupWindow->passesTouches = false;
     UntouchableOverlay->Show();
     PopupWindow->Show();
     PopupWindow->PlayIfNotCurrent("enlarge-horizontal");
@@ -156,6 +165,8 @@ void PopupInterfaceController::ShowHorizontal() {
 void PopupInterfaceController::Close() {
     SoundManager::PlaySound("menu-click");
     PopupWindow->Play("shrink");
+    PopupWindow->passesTouches = true;
+    if (ActionButton1) ActionButton1->OnClick.RemoveAllListeners();
     UntouchableOverlay->Hide();
     isOpen = false;
     isClosing = true;
