@@ -6,6 +6,7 @@
 #include "common/pair.h"
 #include "content/content_model.h"
 #include "platform/panel.h"
+#include "results/star_rewards.h"
 
 namespace pf {
 class Button;
@@ -35,6 +36,8 @@ public:
     pf::Button* ThreeStarsClaimButton = nullptr;
     const Category* currentCategory = nullptr;
     std::string summaryMode;
+    // One per star of kStarRewards; the claim buttons follow it.
+    std::array<StarState, 3> stars{};
 
     using RewardQueue = std::vector<Pair<std::string, pf::Element*>>;
 
@@ -50,6 +53,7 @@ public:
     bool IsUnlocking() const;
 
 private:
+    void SetStar(size_t index, StarState state);
     void ShowRewardPopup(int credits, int diamonds);
     pf::Sequence Unlock(RewardQueue rewardQueue);
 

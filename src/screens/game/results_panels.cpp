@@ -116,15 +116,12 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
 struct StarSpec {
     const char* panel;
     const char* claim;
-    const char* reward;
-    const char* threshold;
-    const char* amount;
     float x;
 };
 constexpr std::array<StarSpec, 3> kStarSpecs{{
-    {"OneStarPanel", "OneStarClaimButton", "1s", "8 / 10", "+5", -210},
-    {"TwoStarsPanel", "TwoStarsClaimButton", "2s", "9 / 10", "+10", 0},
-    {"ThreeStarsPanel", "ThreeStarsClaimButton", "3s", "10 / 10", "+15", 210},
+    {"OneStarPanel", "OneStarClaimButton", -210},
+    {"TwoStarsPanel", "TwoStarsClaimButton", 0},
+    {"ThreeStarsPanel", "ThreeStarsClaimButton", 210},
 }};
 
 constexpr pf::Color kStarLocked{0.42f, 0.40f, 0.50f, 1};
@@ -162,16 +159,19 @@ pf::Element& BuildLevelResult(pf::Element& root) {
                                              &c.ThreeStarsClaimButton};
     for (size_t i = 0; i < kStarSpecs.size(); ++i) {
         const StarSpec& spec = kStarSpecs[i];
+        const StarReward& rule = kStarRewards[i];
+        const std::string threshold = std::to_string(rule.threshold) + " / 10";
+        const std::string amount = "+" + std::to_string(rule.credits);
         // The star picture is the panel itself, so its states tint the star; the rest hangs below it.
         pf::Image& star = AddPicture(panel, spec.panel, "ui/star-earned", {spec.x, cy + 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
-        AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
+        AddLabel(starPanel, "Threshold", threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
         pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
         AddPicture(reward, "Coin", "ui/coin", {-30, 0}, {36, 36}).catchesTouches = false;
-        AddLabel(reward, "Amount", spec.amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
+        AddLabel(reward, "Amount", amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
         pf::Button& claim = AddButton(starPanel, spec.claim, "CLAIM", {0, -165}, {180, 88}, kButton, 28);
-        const std::string entry = spec.reward;
+        const std::string entry = rule.entry;
         c.OnClick(claim, [&c, entry] { c.OnClickClaimReward(entry); });
         DefinePressStates(claim.GetElement());
         pf::Element& sparks = AddBox(starPanel, "Particles", {0, 0}, {10, 10});
