@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 
 namespace pf {
 
@@ -71,7 +72,10 @@ public:
             if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
                 return Fail(error, "no display to open a window on (use --headless or --screenshot FILE)");
             Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
-            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+            // The game's title from the settings names the window; the option is the fallback.
+            const std::string& title =
+                CurrentSettings().gameTitle.empty() ? options_.title : CurrentSettings().gameTitle;
+            window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options_.windowWidth, options_.windowHeight, flags);
             if (!window_) return Fail(error, std::string("window: ") + SDL_GetError());
             SDL_SetWindowMinimumSize(window_, 180, 320);
