@@ -24,6 +24,30 @@ void GameController::Start() {
     Invoke(kStartDelay, [this] { StartGame(); });
 }
 
+void GameController::Update(float) {
+    if (!GetInput().BackKeyDown() || !setupDone) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    // The popup controller steps first: a key that closed a popup this frame leaves nothing else.
+    if (popup && (popup->IsOpen() || popup->IsClosing())) return;
+    // The shop hides itself on the same key.
+    if (Shop && Shop->IsShownInTree()) return;
+    AskToLeave();
+}
+
+void GameController::AskToLeave() {
+    if (!setupDone) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    SoundManager::PlaySound("menu-click");
+    popup->SetupContent(kLeaveQuestion);
+    popup->SetOverlayColor(pf::Color{0, 0, 0, 0.6f});
+    popup->SetupActionButton1("YES", *this, [this, popup] {
+        popup->Close();
+        GoToMenu();
+    });
+    popup->Show();
+}
+
 void GameController::StartGame() {
     setupDone = true;
     Value mode = GameDataManager::Instance ? GameDataManager::Instance->getProperty(gameplay_keys::kGameMode)

@@ -45,6 +45,8 @@ public:
     pf::Element* CategoryNameText = nullptr;
     // Carries the ShopController.
     pf::Element* Shop = nullptr;
+    // The small back button in the screen's corner: asks whether to leave the round, as the back key does.
+    pf::Element* LeaveButton = nullptr;
 
     GameMode gameMode = GameMode::FIXED_ROUND;
     GameplayController* gameplayController = nullptr;
@@ -54,6 +56,8 @@ public:
     static constexpr double kStartDelay = 0.5;
 
     void Start() override;
+    // The back key with nothing else to close (no popup open or closing, no shop) asks to leave.
+    void Update(float dt) override;
 
     void StartGame();
     void ShowQuestion(const Question& question);
@@ -71,6 +75,9 @@ public:
     void ShowRevealAnswerPopup(const Question& question, const Answer& playerAnswer);
     void OpenShop();
     void GoToMenu();
+    // "Leave this round?" in a popup; its YES leaves through GoToMenu.
+    void AskToLeave();
+    static constexpr const char* kLeaveQuestion = "Leave this round?";
 
     // The reveal-answer text: question, the correct answer in green, the player's answer in red.
     static std::string BuildRevealAnswerText(const Question& question, const Answer& playerAnswer);
