@@ -120,7 +120,10 @@ TEST_F(LevelSummaryTest, RowsGoBackToThePoolAndAreReused) {
     // A reused row is set up afresh: its revealed answer is hidden again.
     EXPECT_FALSE(Row(1).CorrectAnswerText->GetElement().IsShownSelf());
     EXPECT_TRUE(Row(1).RevealAnswerButton->IsShownSelf());
-    EXPECT_EQ(Panel().LevelSummaryQuestionParent->ChildCount(), 6u);
+    // The three spare rows are parked with the pool, out of the list.
+    EXPECT_EQ(Panel().LevelSummaryQuestionParent->ChildCount(), 3u);
+    for (size_t i = 3; i < 6; ++i)
+        EXPECT_EQ(first[i]->Parent(), &Panel().LevelSummaryQuestionObjectPool->GetElement());
 }
 
 TEST_F(LevelSummaryTest, NextLogsTheCountsAndOpensTheNewLevelsPanel) {
