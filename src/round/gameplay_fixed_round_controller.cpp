@@ -5,12 +5,12 @@
 
 #include "common/pair.h"
 #include "common/utility.h"
-#include "menus/main_character_controller.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
 #include "round/game_controller.h"
 #include "round/player_answer.h"
+#include "ui/character_voice.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
 
@@ -21,7 +21,7 @@ using EventType = AnalyticsManager::EventType;
 GameDataManager& Data() { return *GameDataManager::Instance; }
 
 void HideBubble(const pf::Scene& scene) {
-    if (auto* character = scene.Find<MainCharacterController>()) character->HideBubble();
+    if (auto* character = scene.Find<CharacterVoice>()) character->HideBubble();
 }
 
 }  // namespace
