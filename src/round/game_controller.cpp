@@ -41,6 +41,8 @@ void GameController::AskToLeave() {
     SoundManager::PlaySound("menu-click");
     popup->SetupContent(kLeaveQuestion);
     popup->SetOverlayColor(pf::Color{0, 0, 0, 0.6f});
+    // Dark, so the white question reads well; the popup's own red is for warnings.
+    popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));
     popup->SetupActionButton1("YES", *this, [this, popup] {
         popup->Close();
         GoToMenu();
