@@ -15,7 +15,9 @@ protected:
         Panel().Setup();
         Step(kFrame);
     }
-    pf::Element& NextButton() { return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton"); }
+    pf::Element& NextButton() {
+        return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton");
+    }
 };
 
 TEST_F(NewUnlockedTest, ListsTheOpenedLevelsUpperCasedInTheirColours) {
