@@ -244,6 +244,17 @@ TEST_F(AbcdTest, RemovedAnswersAndASpentHintTakeNoTaps) {
     Tap(*c.hiddenButtons[1]);
     EXPECT_TRUE(recorder->calls.empty());
 
+    // The spent hint button stays away when the stage hides: no flash back to full size.
+    Step(0.3);
+    ASSERT_FLOAT_EQ(c.HintButton->scale.x, 0);
+    Game().HideCurrentState();
+    float largest = 0;
+    for (int f = 0; f < 20; ++f) {
+        Step(kFrame);
+        largest = std::max(largest, c.HintButton->scale.x);
+    }
+    EXPECT_FLOAT_EQ(largest, 0);
+
     // The next question's buttons come from the pool taking taps again.
     Show(questions[0]);
     Tap(*c.answerButtonObjects[0]);
