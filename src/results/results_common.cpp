@@ -1,5 +1,6 @@
 #include "results/results_common.h"
 
+#include "platform/component.h"
 #include "platform/scene.h"
 #include "services/shop_controller.h"
 #include "ui/character_voice.h"
@@ -29,6 +30,14 @@ void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const s
     popup->SetOverlayClosing(false);
     popup->SetupActionButton1(buttonText, std::move(action));
     popup->Show();
+}
+
+void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const std::string& buttonText,
+                            const pf::Component& caller, PopupInterfaceDelegate action) {
+    ShowItemsReceivedPopup(scene, credits, diamonds, buttonText,
+                           [life = caller.Weak(), action = std::move(action)] {
+                               if (pf::IsAlive(life) && action) action();
+                           });
 }
 
 void ShowNoCurrencyPopup(pf::Scene& scene, PopupPrefab prefab, ShopController* shop) {
