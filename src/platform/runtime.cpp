@@ -463,7 +463,7 @@ void Runtime::UpdateLayout() {
 
 namespace {
 Element* HitIn(Element& e, Vec2 p) {
-    if (!e.IsShownSelf() || e.IsDestroyed()) return nullptr;
+    if (!e.IsShownSelf() || e.IsDestroyed() || e.passesTouches) return nullptr;
     bool inside = e.ContainsPoint(p);
     if (!e.clipChildren || inside) {
         for (size_t i = e.ChildCount(); i-- > 0;)

@@ -57,7 +57,6 @@ protected:
     virtual void HideQuestionPanels() = 0;
 
 private:
-    pf::Sequence ShowAnswerButton(pf::Element* button, int index);
     void ShowContextButtons();
     pf::Sequence GameControllerAnswer(bool correct);
 };

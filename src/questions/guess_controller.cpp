@@ -52,12 +52,12 @@ void GuessQuestionController::HideAllElements() {
 
 void GuessQuestionController::Correct() {
     Controller::Correct();
-    StartSequence(GameControllerAnswer(true));
+    Run(GameControllerAnswer(true));
 }
 
 void GuessQuestionController::Wrong() {
     Controller::Wrong();
-    StartSequence(GameControllerAnswer(false));
+    Run(GameControllerAnswer(false));
 }
 
 pf::Sequence GuessQuestionController::GameControllerAnswer(bool correct) {

@@ -3,12 +3,15 @@
 #include "platform/element.h"
 #include "platform/image.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
 #include "questions/abcd_controller.h"
 
 void TextAnswerButton::Setup(const std::string& answer) {
     if (ButtonText) ButtonText->SetText(answer);
     SetColor(AnswerColor(ABCDController::kButtonColor));
     HideMarks();
+    // A pooled button may come back from a question whose hint removed it.
+    if (auto* button = GetElement().GetButton()) button->interactable = true;
 }
 
 void TextAnswerButton::ShowMark(bool right) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "menus/main_character_controller.h"
 #include "platform/element.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"

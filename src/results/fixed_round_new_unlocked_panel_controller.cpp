@@ -48,10 +48,7 @@ void FixedRoundNewUnlockedPanelController::OnClickNext() {
 }
 
 void FixedRoundNewUnlockedPanelController::ShowRewardPopup(int credits, int diamonds) {
-    std::weak_ptr<pf::LifeToken> alive = Weak();
-    results::ShowItemsReceivedPopup(GetScene(), credits, diamonds, "CONTINUE", [this, alive] {
-        if (pf::IsAlive(alive)) GoToMenu();
-    });
+    results::ShowItemsReceivedPopup(GetScene(), credits, diamonds, "CONTINUE", *this, [this] { GoToMenu(); });
 }
 
 void FixedRoundNewUnlockedPanelController::GoToMenu() {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "progress/game_data_manager.h"
-#include "services/shop_controller.h"
 #include "ui/sound_manager.h"
 
 namespace {
@@ -52,5 +51,5 @@ void TopBarController::RestoreLife(int newLives) {
 
 void TopBarController::OpenShop() {
     SoundManager::PlaySound("menu-click");
-    if (ShopController) ShopController->Show();
+    if (onOpenShop) onOpenShop();
 }

@@ -14,6 +14,7 @@
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_text.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -705,3 +706,26 @@ TEST(SdlTextMetrics, SummedWordWidthsNeverFallShortOfTheDrawnLine) {
 }
 
 }  // namespace
+
+// The window carries the game's title from the settings, not the back end's default.
+TEST(SdlBackend, TheWindowIsNamedAfterTheGamesTitle) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const pf::Settings saved = pf::CurrentSettings();
+    pf::Settings settings = saved;
+    settings.gameTitle = "Capital Trivia";
+    pf::SetSettings(settings);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    options.windowWidth = 360;
+    options.windowHeight = 640;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    std::vector<std::string> titles;
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) titles.push_back(SDL_GetWindowTitle(w));
+    backend.reset();
+    pf::SetSettings(saved);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Capital Trivia"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "Quiz"), titles.end());
+}

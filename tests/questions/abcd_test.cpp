@@ -123,10 +123,10 @@ TEST_F(AbcdTest, HintRemovesTwoWrongAnswersAtMostAndNeverTheRightOne) {
         c.OnClickHint();
         EXPECT_EQ(c.hiddenButtons.size(), 2u);
         EXPECT_EQ(c.HintButton->CurrentState(), "shrink");
-        c.OnClickHint();  // nothing left to remove, yet counted
+        c.OnClickHint();  // nothing left to remove: no used hint
         EXPECT_EQ(c.hiddenButtons.size(), 2u);
         EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::UNKNOWN);
-        EXPECT_EQ(recorder->hints - hintsBefore, 2);
+        EXPECT_EQ(recorder->hints - hintsBefore, 1);
         for (pf::Element* hidden : c.hiddenButtons) {
             EXPECT_FALSE(hidden->GetComponent<TextAnswerButton>()->IsCorrect());
             EXPECT_EQ(hidden->CurrentState(), "shrink");
@@ -243,6 +243,45 @@ TEST_F(AbcdTest, APictureIsReleasedOnceItsQuestionHasFadedOut) {
 }  // namespace
 
 namespace {
+
+// Taps as a finger gives them: a removed answer takes none while it shrinks, and the hint button pressed
+// during its own shrink removes nothing and counts no hint.
+TEST_F(AbcdTest, RemovedAnswersAndASpentHintTakeNoTaps) {
+    Show(questions[0]);
+    auto& c = Text();
+    Tap(*c.HintButton);
+    ASSERT_EQ(c.hiddenButtons.size(), 1u);
+    pf::Element* removed = c.hiddenButtons[0];
+    ASSERT_GT(removed->scale.x, 0.5f);  // still shrinking, well in reach of a finger
+    Tap(*removed);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    Step(0.3);
+    Tap(*c.HintButton);
+    EXPECT_EQ(c.hiddenButtons.size(), 2u);
+    EXPECT_EQ(recorder->hints, 2);
+    ASSERT_GT(c.HintButton->scale.x, 0.5f);
+    Tap(*c.HintButton);
+    EXPECT_EQ(recorder->hints, 2);
+    Tap(*c.hiddenButtons[1]);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    // The spent hint button stays away when the stage hides: no flash back to full size.
+    Step(0.3);
+    ASSERT_FLOAT_EQ(c.HintButton->scale.x, 0);
+    Game().HideCurrentState();
+    float largest = 0;
+    for (int f = 0; f < 20; ++f) {
+        Step(kFrame);
+        largest = std::max(largest, c.HintButton->scale.x);
+    }
+    EXPECT_FLOAT_EQ(largest, 0);
+
+    // The next question's buttons come from the pool taking taps again.
+    Show(questions[0]);
+    Tap(*c.answerButtonObjects[0]);
+    EXPECT_EQ(recorder->Count("answer"), 1);
+}
 
 using namespace round_test;
 

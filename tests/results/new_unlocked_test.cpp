@@ -11,11 +11,13 @@ protected:
     }
     void Open() {
         data->setProperty("game_categories_unlocked", Value::TextList{"lvl-b", "lvl-c"});
-        panels.NewUnlockedPanel->Show();
+        panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()->Enter();
         Panel().Setup();
         Step(kFrame);
     }
-    pf::Element& NextButton() { return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton"); }
+    pf::Element& NextButton() {
+        return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton");
+    }
 };
 
 TEST_F(NewUnlockedTest, ListsTheOpenedLevelsUpperCasedInTheirColours) {

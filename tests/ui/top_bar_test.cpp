@@ -39,10 +39,12 @@ protected:
         InterfaceFixture::SetUp();
         build = [this](pf::Scene& s) {
             bar = &BuildTopBar(s.Root(), true);
-            bar->ShopController = &BuildShopPanel(s.Root());
+            shop = &BuildShopPanel(s.Root());
+            ConnectShop(*bar, *shop);
         };
     }
     TopBarController* bar = nullptr;
+    ShopController* shop = nullptr;
 };
 
 TEST_F(TopBarTest, FirstFrameResetsMarksAndShowsTheBalances) {
@@ -100,7 +102,7 @@ TEST_F(TopBarTest, ResetWithMissingMarksColoursTheOthers) {
 TEST_F(TopBarTest, ShopButtonClicksAndOpensTheShop) {
     Load();
     Tap(Find("TopBar/ShopButton"));
-    EXPECT_TRUE(bar->ShopController->IsShown());
+    EXPECT_TRUE(shop->IsShown());
     EXPECT_EQ(CountTrace("sound", "menu-click"), 1);
 }
 

@@ -270,10 +270,10 @@ T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameControlle
         });
 
     pf::Element& hint = AddHintButton(stage, c.HintButtonPriceText, c.HintButtonPriceIcon);
-    hint.GetButton()->OnClick.AddListener(c, [&c] { c.OnClickHint(); });
+    c.OnClick(*hint.GetButton(), [&c] { c.OnClickHint(); });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(c, [&c] { c.Skip(); });
+    c.OnClick(*skip.GetButton(), [&c] { c.Skip(); });
     c.SkipButton = &skip;
     return c;
 }
@@ -284,6 +284,7 @@ void BuildTextAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextABCD = &c.GetElement();
+    gc.RegisterStage("text", "text_abcd", c);
 }
 
 void BuildImageAbcd(pf::Element& area, GameController& gc) {
@@ -295,6 +296,7 @@ void BuildImageAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageABCD = &c.GetElement();
+    gc.RegisterStage("image", "text_abcd", c);
 }
 
 // --- true or false
@@ -305,6 +307,13 @@ pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, cons
     pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
     pf::Element& e = b.GetElement();
     auto& tf = e.AddComponent<TrueFalseButton>();
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(e, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-110, 0}, {44, 44});
+        mark.catchesTouches = false;
+        mark.GetElement().Hide();
+        (right ? tf.RightMark : tf.WrongMark) = &mark.GetElement();
+    }
     tf.SetAnswer(value);
     tf.SetTextTFController(&c);
     b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
@@ -336,6 +345,7 @@ void BuildTextTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.TextTrueFalse = &stage;
+    gc.RegisterStage("text", "tf", c);
 }
 
 void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
@@ -351,6 +361,7 @@ void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.ImageTrueFalse = &stage;
+    gc.RegisterStage("image", "tf", c);
 }
 
 // --- letter keyboard
@@ -447,13 +458,13 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     pf::Element* priceIcon = nullptr;
     pf::Element& hint = AddHintButton(stage, priceText, priceIcon);
     priceIcon->Hide();  // the keyboard hints are free
-    hint.GetButton()->OnClick.AddListener(c, [&c, &keyboard] {
+    c.OnClick(*hint.GetButton(), [&c, &keyboard] {
         keyboard.OnClickHint();
         c.HintClicked();
     });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(keyboard, [&keyboard] { keyboard.OnClickSkip(); });
+    c.OnClick(*skip.GetButton(), [&keyboard] { keyboard.OnClickSkip(); });
     c.SkipButton = &skip;
     return c;
 }
@@ -464,6 +475,7 @@ void BuildTextGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextGuess = &c.GetElement();
+    gc.RegisterStage("text", "guess", c);
 }
 
 void BuildImageGuess(pf::Element& area, GameController& gc) {
@@ -475,6 +487,7 @@ void BuildImageGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageGuess = &c.GetElement();
+    gc.RegisterStage("image", "guess", c);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "screens/ui/ui_kit.h"
+#include "services/shop_controller.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
@@ -67,4 +68,10 @@ TopBarController& BuildTopBar(pf::Element& parent, bool roundMarks) {
         }
     }
     return controller;
+}
+
+void ConnectShop(TopBarController& topBar, ShopController& shop) {
+    topBar.onOpenShop = [&shop, life = shop.Weak()] {
+        if (pf::IsAlive(life)) shop.Show();
+    };
 }
