@@ -108,17 +108,19 @@ void BM_SaveAgainstBareWrite(benchmark::State& state) {
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
+    bool saveFirst = true;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (!s.SaveUserData()) state.SkipWithError("save failed");
-        auto t1 = Clock::now();
-        if (!BareDurableWrite(bare, bytes)) state.SkipWithError("bare write failed");
+        // Which goes first swaps every round, so neither pays for the other's fsync more often.
+        for (int k = 0; k < 2; ++k) {
+            auto t0 = Clock::now();
+            bool ok = (k == 0) == saveFirst ? s.SaveUserData() : BareDurableWrite(bare, bytes);
+            if (!ok) state.SkipWithError("write failed");
+            ((k == 0) == saveFirst ? save : floor).push_back(ms(t0, Clock::now()));
+        }
+        saveFirst = !saveFirst;
         auto t2 = Clock::now();
         benchmark::DoNotOptimize(s.SerializeUserData());
-        auto t3 = Clock::now();
-        save.push_back(ms(t0, t1));
-        floor.push_back(ms(t1, t2));
-        serialise.push_back(ms(t2, t3));
+        serialise.push_back(ms(t2, Clock::now()));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -168,6 +168,9 @@ void Runtime::Frame(float dt) {
         ~InFrame() { flag = false; }
     } guard(inFrame_);
     ++frames_;
+    // The clock and Update() get the time the loop slept; animations do not: nothing ran while it slept,
+    // and a state started by this frame's input or timers must start from its beginning.
+    const float stepDt = dt;
     dt += static_cast<float>(slept_);
     slept_ = 0;
     scheduler_.Advance(dt);
@@ -180,7 +183,7 @@ void Runtime::Frame(float dt) {
     work |= RunStarts();
     RunUpdates(dt);
     work |= scheduler_.RunDue() != 0;
-    StepAnimations(dt);
+    StepAnimations(stepDt);
     work |= animationsRan_;
     if (loadPending_) {
         loadPending_ = false;

@@ -72,8 +72,8 @@ public:
     double IdleSeconds();
     // Asks for a frame within `seconds` (for a countdown kept in Update(), which a sleeping loop would miss).
     void RequestFrameIn(double seconds);
-    // The loop slept this long: the next Frame()'s dt grows by it, so timers, Update() and the clock keep
-    // real time.
+    // The loop slept this long: the next Frame() adds it to the clock and to Update()'s dt, so timers and
+    // countdowns keep real time; animation states started in that frame still start from their beginning.
     void AddSleptTime(double seconds) { slept_ += seconds; }
 
     // --- input

@@ -138,6 +138,14 @@ TEST_F(FrameChangeTest, SleepEndsAtTheNextTimerAndTheSleptTimeReachesTimersAndUp
     EXPECT_TRUE(runtime.FrameChanged());
     EXPECT_NEAR(runtime.Now() - before, idle, 1e-6);
     EXPECT_NEAR(clock.sum, idle, 1e-4);
+
+    // A state that the waking timer (or input) starts plays from its beginning, not already at its end.
+    poke->Invoke(1.0, [&] { panel->Play("enlarge"); });
+    Settle();
+    runtime.AddSleptTime(runtime.IdleSeconds());
+    runtime.Frame(kDt);
+    EXPECT_TRUE(panel->IsAnimating());
+    EXPECT_LT(panel->scale.x, 0.5f);
 }
 
 TEST_F(FrameChangeTest, ARequestedFrameBoundsTheSleepAndIsForgottenOnceReached) {
@@ -154,7 +162,7 @@ TEST_F(FrameChangeTest, ARequestedFrameBoundsTheSleepAndIsForgottenOnceReached) 
 TEST_F(FrameChangeTest, PostingFromAnotherThreadCallsTheWakeHandler) {
     std::atomic<int> wakes{0};
     runtime.GetMainThreadQueue().SetWakeHandler([&] { ++wakes; });
-    std::thread t([&] { runtime.GetMainThreadQueue().Post([] {}); });
+    std::thread t([&] { runtime.GetMainThreadQueue().Post([] {}); });  // from another thread
     t.join();
     EXPECT_EQ(wakes.load(), 1);
     runtime.GetMainThreadQueue().SetWakeHandler(nullptr);
