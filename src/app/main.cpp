@@ -16,6 +16,7 @@
 #include "platform/link_opener.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "progress/player_settings.h"
 #include "screens/sample/sample_scene.h"
 #include "screens/screens.h"
 
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     }
 
     pf::Runtime runtime(registry);
+    LoadAndApplyPlayerSettings(runtime);
     if (args.trace) {
         std::string error;
         if (!runtime.GetTrace().Open(*args.trace, &error)) {

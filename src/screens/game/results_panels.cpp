@@ -14,6 +14,7 @@
 #include "results/level_summary_question_controller.h"
 #include "round/game_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
+#include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "services/shop_controller.h"
 
@@ -205,18 +206,20 @@ pf::Element& BuildSummaryRow(pf::Element& parent) {
     c.CorrectAnswerText->hAlign = pf::HAlign::Left;
     c.CorrectAnswerText->GetElement().Hide();
 
-    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -72}, {270, 76}, kButton, 26);
+    // Three buttons of full touch height across the row: learn more, reveal answer, report.
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-190, -68}, {200, 88}, kButton, 26);
     c.LearnMoreButton = &learn.GetElement();
     c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
     pf::Button& reveal =
-        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -72}, {270, 76}, kButton, 26);
+        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {46, -68}, {240, 88}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
     reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+    c.Report = &AddReportButton(row, {236, -68}, {108, 88});
     DefinePressStates(*c.LearnMoreButton);
     DefinePressStates(*c.RevealAnswerButton);
     return row;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation.h"
+#include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/colors.h"
 #include "ui/general_items_received.h"
@@ -104,6 +105,8 @@ pf::Element& BuildLearnMore(pf::Element& parent) {
     fit.View = &view;
     fit.Content = &content;
     fit.Label = &text;
+    // Beside the close button at the panel's foot; shown only for a question's learn-more text.
+    AddReportButton(panel, {215, -222}, {150, 88});
     return root;
 }
 
