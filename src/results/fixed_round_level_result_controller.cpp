@@ -74,6 +74,8 @@ void FixedRoundLevelResultController::Setup(int pointsScored, int pointsTotal, i
     for (size_t i = 0; i < 3; ++i) {
         const StarRule& star = kStars[i];
         panels[i]->opacity = 0.5f;
+        // A star not earned has nothing to claim: its button is shown inactive.
+        claims[i]->interactable = best >= star.threshold;
         if (best < star.threshold) continue;
         if (Holds(rewards, star.entry)) {
             panels[i]->Play("set-unlocked");

@@ -25,8 +25,8 @@ TEST(ColorsTest, DifficultyColoursAreExactAndCaseSensitive) {
 TEST(ColorsTest, HexTextsParse) {
     EXPECT_EQ(Colors::HexToColor("#fff"), pf::Color::White());
     EXPECT_EQ(Colors::HexToColor("#29ad00"), pf::Color::Rgb8(0x29, 0xad, 0x00));
-    EXPECT_EQ(Colors::HexToColor("#EC4544"), Colors::defaultPopupBackgroundColor);
-    EXPECT_EQ(Colors::HexToColor("#980005"), Colors::defaultPopupButtonColor);
+    EXPECT_EQ(Colors::HexToColor("#3A1F70"), Colors::defaultPopupBackgroundColor);
+    EXPECT_EQ(Colors::HexToColor("#6a3fd0"), Colors::defaultPopupButtonColor);
     EXPECT_EQ(Colors::defaultPopupBackgroundColor.a, 1.f);
     // Not a colour: white rather than a surprise.
     for (const char* bad : {"", "fff", "#ggg", "#12345", "red"})

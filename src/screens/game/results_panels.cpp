@@ -166,7 +166,8 @@ pf::Element& BuildLevelResult(pf::Element& root) {
         pf::Image& star = AddPicture(panel, spec.panel, "ui/star-earned", {spec.x, cy + 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
-        AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
+        // White: the locked star is drawn at half opacity, and the threshold must still read on the card.
+        AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextMain);
         pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
         AddPicture(reward, "Coin", "ui/coin", {-30, 0}, {36, 36}).catchesTouches = false;
         AddLabel(reward, "Amount", spec.amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
@@ -196,7 +197,8 @@ pf::Element& BuildLevelResult(pf::Element& root) {
 constexpr pf::Vec2 kRowSize{620, 236};
 
 pf::Element& BuildSummaryRow(pf::Element& parent) {
-    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
+    // Dark enough that the wrong answer's red reads on it at 4.5:1.
+    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, pf::Color::Rgb8(0x24, 0x17, 0x4a), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
     c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 96}, kSmall);

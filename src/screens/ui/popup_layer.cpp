@@ -143,6 +143,12 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
         AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
                   Colors::defaultPopupButtonColor);
     buttons.Hide();
+    // The rules' button is 70 high; a finger gets at least 88 through an invisible margin around it.
+    pf::Element& hitArea = action.GetElement().AddChild("HitArea");
+    hitArea.Stretch();
+    hitArea.size = {24, 26};
+    hitArea.AddImage().color = pf::Color::Clear();
+    hitArea.SetAsFirstSibling();
 
     auto& popup = layer.AddComponent<PopupInterfaceController>();
     popup.UntouchableOverlay = &overlay;
