@@ -41,6 +41,8 @@ void LevelSummaryQuestionController::Setup(const Question& questionAsked, const 
     LearnMorePrice->Hide();
     RevealAnswerPrice->Hide();
     if (Report) Report->Setup(questionAsked, playerAnswer.ToDisplayText());
+    if (RightMark) RightMark->SetShown(isCorrect);
+    if (WrongMark) WrongMark->SetShown(!isCorrect);
 }
 
 void LevelSummaryQuestionController::OnClickLearnMore() {

@@ -24,6 +24,8 @@ public:
     pf::Element* RevealAnswerButton = nullptr;
     pf::Element* RevealAnswerPrice = nullptr;
     ReportButton* Report = nullptr;
+    pf::Element* RightMark = nullptr;  // check or cross beside the answer
+    pf::Element* WrongMark = nullptr;
     ShopController* shopController = nullptr;
     FixedRoundLevelSummaryController* levelSummaryController = nullptr;
     const Question* question = nullptr;

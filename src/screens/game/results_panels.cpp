@@ -201,7 +201,15 @@ pf::Element& BuildSummaryRow(pf::Element& parent) {
     pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, pf::Color::Rgb8(0x24, 0x17, 0x4a), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
-    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 96}, kSmall);
+    // The verdict by shape as well as colour: a check or a cross before the text.
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(row, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-278, 84}, {36, 36});
+        mark.color = right ? kGreen : kRed;
+        mark.GetElement().Hide();
+        (right ? c.RightMark : c.WrongMark) = &mark.GetElement();
+    }
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {24, 60}, {532, 96}, kSmall);
     c.QuestionAnswerText->hAlign = pf::HAlign::Left;
     c.QuestionAnswerText->vAlign = pf::VAlign::Top;
     c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -5}, {580, 30}, kSmall);
