@@ -59,7 +59,7 @@ TEST(Contrast, ReadableColoursKeepTheirHueAndReachTheRatio) {
     // Captions on the verdict colours turn dark; on the dark answer colour they stay white.
     EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#42b51f")), contrast::kDarkText);
     EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#ef5554")), contrast::kDarkText);
-    EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#440201")), pf::Color::White());
+    EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#2e2470")), pf::Color::White());
 }
 
 // The walk itself finds a faint label and passes a clear one, over flat panels, gradients and fading.
