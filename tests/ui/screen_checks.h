@@ -16,7 +16,7 @@ namespace screen_checks {
 
 struct LabelContrast {
     std::string path, text;
-    pf::Color text_color, background;
+    pf::Color textColor, background;
     double ratio = 0, required = 0;
     float fontSize = 0;
     bool bold = false;
@@ -24,7 +24,7 @@ struct LabelContrast {
 
 inline std::string Describe(const LabelContrast& f) {
     std::ostringstream out;
-    out << f.path << " \"" << f.text.substr(0, 40) << "\" " << pf::ToHex(f.text_color) << " on "
+    out << f.path << " \"" << f.text.substr(0, 40) << "\" " << pf::ToHex(f.textColor) << " on "
         << pf::ToHex(f.background) << ": " << std::round(f.ratio * 100) / 100 << ":1, needs " << f.required
         << ":1 (" << f.fontSize << (f.bold ? " bold" : "") << ")";
     return out.str();
@@ -140,7 +140,7 @@ struct Walker {
                     double r = contrast::Ratio(fg, bg);
                     if (r < worst.ratio) {
                         worst.ratio = r;
-                        worst.text_color = run.color;
+                        worst.textColor = run.color;
                         worst.background = bg;
                     }
                 }
