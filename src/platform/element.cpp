@@ -458,7 +458,8 @@ void Element::Restart(std::string_view name) {
     animTime_ = 0;
     auto& trace = runtime_->GetTrace();
     if (trace.Enabled()) trace.Emit("anim", {{"path", Path()}, {"state", std::string(name)}});
-    if (st.duration <= 0 || (runtime_->reducedMotion && !st.loop)) {
+    // Reduced motion: every state, a looping one too, rests at its end values at once.
+    if (st.duration <= 0 || runtime_->reducedMotion) {
         for (size_t i = 0; i < st.tracks.size(); ++i) ApplyTrack(st.tracks[i], 1.f, animBase_[i]);
         animating_ = false;
         return;

@@ -415,7 +415,7 @@ void Runtime::StepAnimations(float dt) {
 
 namespace {
 void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
-                const TextMetrics& metrics, bool isRoot) {
+                const TextMetrics& metrics, float textScale, bool isRoot) {
     Vec2 rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
     Affine world;
     if (!isRoot) {
@@ -431,7 +431,7 @@ void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 par
     e.SetWorld(world, opacity, rectSize);
     if (!e.IsShownSelf()) return;
 
-    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x);
+    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x, textScale);
     if (auto* s = e.GetSlider(); s && s->fill) {
         s->fill->anchorMin.x = 0;
         s->fill->anchorMax.x = s->NormalizedValue();
@@ -452,14 +452,14 @@ void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 par
     }
     Vec2 myMin{-e.pivot.x * rectSize.x, -e.pivot.y * rectSize.y};
     for (size_t i = 0; i < e.ChildCount(); ++i)
-        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, false);
+        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, textScale, false);
     if (auto* sv = e.GetScrollView(); sv && sv->content) sv->ScrollBy({0, 0});  // keep within range
 }
 }  // namespace
 
 void Runtime::UpdateLayout() {
-    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, true);
-    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, true);
+    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, textScale, true);
+    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, textScale, true);
 }
 
 // ---- input

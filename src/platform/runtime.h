@@ -102,6 +102,9 @@ public:
 
     // Animation states jump to their end values (players who turn motion down; tests).
     bool reducedMotion = false;
+    // Every label is measured and drawn at fontSize * textScale (players who want larger text); labels
+    // wrap at their width as usual, so a larger size gives more lines, not wider ones.
+    float textScale = 1;
 
     // --- bookkeeping used by elements and components
     void RegisterComponent(Component* c);

@@ -6,6 +6,7 @@
 #include "common/simple_object_pool.h"
 #include "common/utility.h"
 #include "platform/element.h"
+#include "platform/runtime.h"
 #include "questions/text_answer_button.h"
 #include "round/game_controller.h"
 #include "round/gameplay_controller.h"
@@ -87,7 +88,8 @@ pf::Sequence ABCDController::GameControllerAnswer(bool correct) {
         correctButton->SetColor(AnswerColor(kBlinkOnColor));
         correctButton->ShowMark(true);
         co_await pf::Wait(0.3);
-        correctButton->SetColor(AnswerColor(kBlinkOffColor));
+        // With motion turned down the right answer stays lit instead of flashing; the waits stay.
+        if (!GetRuntime().reducedMotion) correctButton->SetColor(AnswerColor(kBlinkOffColor));
         co_await pf::Wait(0.3);
         correctButton->SetColor(AnswerColor(kBlinkOnColor));
         co_await pf::Wait(0.6);

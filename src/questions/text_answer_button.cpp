@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "questions/abcd_controller.h"
+#include "ui/contrast.h"
 
 void TextAnswerButton::Setup(const std::string& answer) {
     if (ButtonText) ButtonText->SetText(answer);
@@ -26,6 +27,8 @@ void TextAnswerButton::HideMarks() {
 
 void TextAnswerButton::SetColor(pf::Color color) {
     if (ButtonImage) ButtonImage->color = color;
+    // White reads on the dark answer colour, dark text on the verdict colours.
+    if (ButtonText) ButtonText->color = contrast::TextColorOn(color);
 }
 
 void TextAnswerButton::HandleClick() {

@@ -80,7 +80,9 @@ void FixedRoundAnswerResultController::OnClickRetry() {
 }
 
 void FixedRoundAnswerResultController::OnClickLearnMore() {
-    if (question) GameController->ShowLearnMorePopup(*question);
+    if (question)
+        GameController->ShowLearnMorePopup(
+            *question, playerAnswer.properties.Get(content_keys::kPlayerAnswer).ToDisplayText());
 }
 
 void FixedRoundAnswerResultController::OnClickRevealAnswer() {

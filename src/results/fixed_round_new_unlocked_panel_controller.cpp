@@ -29,7 +29,7 @@ void FixedRoundNewUnlockedPanelController::Setup() {
     for (const std::string& id : ids.Texts()) {
         const Category* level = data.GetCategory(id);
         if (!level) continue;
-        text += "<color='" + Colors::GetColorHexForDifficulty(level->difficulty) + "'>" + level->difficulty +
+        text += "<color='" + Colors::GetTextColorHexForDifficulty(level->difficulty) + "'>" + level->difficulty +
                 "</color>" + ": " + level->name + "\n";
     }
     NextLevelNameText->SetText(ToUpper(text));

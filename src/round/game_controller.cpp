@@ -7,6 +7,7 @@
 #include "round/controller.h"
 #include "round/gameplay_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
+#include "services/report_button.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
@@ -142,9 +143,12 @@ void GameController::ShowTextPopup(const std::string& text) {
     SoundManager::PlaySound("question-show");
 }
 
-void GameController::ShowLearnMorePopup(const Question& question) {
+void GameController::ShowLearnMorePopup(const Question& question, const std::string& markedAnswer) {
     if (gameplayController) gameplayController->LogClickedLearnMore();
     ShowTextPopup(question.answer.properties.Get(content_keys::kMoreInfo).ToDisplayText());
+    if (auto* popup = GetScene().Find<PopupInterfaceController>())
+        if (auto* content = popup->GetPopupWindowContent())
+            if (auto* report = content->GetComponentInChildren<ReportButton>()) report->Setup(question, markedAnswer);
 }
 
 std::string GameController::BuildRevealAnswerText(const Question& question, const Answer& playerAnswer) {

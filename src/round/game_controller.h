@@ -71,7 +71,8 @@ public:
     void HideCurrentState();
     void DisableCurrentState();
     void LogUsedHint();
-    void ShowLearnMorePopup(const Question& question);
+    // `markedAnswer`: the player's answer to it, which the popup's report action sends along.
+    void ShowLearnMorePopup(const Question& question, const std::string& markedAnswer = {});
     void ShowRevealAnswerPopup(const Question& question, const Answer& playerAnswer);
     void OpenShop();
     void GoToMenu();

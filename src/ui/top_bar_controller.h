@@ -19,6 +19,9 @@ public:
     std::function<void()> onOpenShop;
 
     static constexpr pf::Color kNotAnsweredColor{0.8f, 0.8f, 0.8f, 1};
+    // Marks are bars this high; a wrong answer's mark is a thin line, so the verdict reads without colour.
+    static constexpr float kMarkHeight = 14;
+    static constexpr float kWrongMarkHeight = 4;
     static constexpr pf::Color kCorrectColor{0.16f, 0.68f, 0, 1};
     static constexpr pf::Color kWrongColor{0.94f, 0.33f, 0.33f, 1};
 

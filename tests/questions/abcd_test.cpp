@@ -54,7 +54,7 @@ TEST_F(AbcdTest, ButtonsAppearInTurnThenTheHintAndSkip) {
     EXPECT_EQ(c.answerButtonObjects[3]->CurrentState(), "enlarge");
     EXPECT_EQ(c.HintButton->CurrentState(), "enlarge");
     EXPECT_EQ(c.SkipButton->CurrentState(), "enlarge");
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ColorOf(c, i), Hex("#2e2470"));
     EXPECT_TRUE(Button(c, 2).IsCorrect());
     EXPECT_EQ(c.correctButton, &Button(c, 2));
 }
@@ -177,7 +177,7 @@ TEST_F(AbcdTest, AShorterQuestionReturnsTheSurplusButtonAndReusedButtonsStartDar
         if (c.answerButtonParent->Child(i)->IsShownSelf()) ++shown;
     EXPECT_EQ(shown, 3);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+        EXPECT_EQ(ColorOf(c, i), Hex("#2e2470"));
         EXPECT_FALSE(Button(c, i).WrongMark->IsShownSelf());
         EXPECT_EQ(Button(c, i).ButtonText->GetText(), (std::vector<std::string>{"Red", "Green", "Blue"})[i]);
     }

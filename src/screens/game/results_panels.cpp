@@ -15,6 +15,7 @@
 #include "round/game_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
 #include "round/round_result_panels.h"
+#include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "services/shop_controller.h"
 
@@ -166,7 +167,8 @@ pf::Element& BuildLevelResult(pf::Element& root) {
         pf::Image& star = AddPicture(panel, spec.panel, "ui/star-earned", {spec.x, cy + 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
-        AddLabel(starPanel, "Threshold", threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
+        // White: the locked star is drawn at half opacity, and the threshold must still read on the card.
+        AddLabel(starPanel, "Threshold", threshold, {0, 95}, {180, 40}, kSmall, true, kTextMain);
         pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
         AddPicture(reward, "Coin", "ui/coin", {-30, 0}, {36, 36}).catchesTouches = false;
         AddLabel(reward, "Amount", amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
@@ -196,28 +198,39 @@ pf::Element& BuildLevelResult(pf::Element& root) {
 constexpr pf::Vec2 kRowSize{620, 236};
 
 pf::Element& BuildSummaryRow(pf::Element& parent) {
-    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
+    // Dark enough that the wrong answer's red reads on it at 4.5:1.
+    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, pf::Color::Rgb8(0x24, 0x17, 0x4a), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
-    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 96}, kSmall);
+    // The verdict by shape as well as colour: a check or a cross before the text.
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(row, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-278, 84}, {36, 36});
+        mark.color = right ? kGreen : kRed;
+        mark.GetElement().Hide();
+        (right ? c.RightMark : c.WrongMark) = &mark.GetElement();
+    }
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {24, 60}, {532, 96}, kSmall);
     c.QuestionAnswerText->hAlign = pf::HAlign::Left;
     c.QuestionAnswerText->vAlign = pf::VAlign::Top;
     c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -5}, {580, 30}, kSmall);
     c.CorrectAnswerText->hAlign = pf::HAlign::Left;
     c.CorrectAnswerText->GetElement().Hide();
 
-    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -72}, {270, 76}, kButton, 26);
+    // Three buttons of full touch height across the row: learn more, reveal answer, report.
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-190, -68}, {200, 88}, kButton, 26);
     c.LearnMoreButton = &learn.GetElement();
     c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
     pf::Button& reveal =
-        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -72}, {270, 76}, kButton, 26);
+        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {46, -68}, {240, 88}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
     reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+    c.Report = &AddReportButton(row, {236, -68}, {108, 88});
     DefinePressStates(*c.LearnMoreButton);
     DefinePressStates(*c.RevealAnswerButton);
     return row;

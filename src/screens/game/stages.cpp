@@ -306,6 +306,8 @@ pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, cons
     pf::Element& row = AddFromBottom(stage, std::string(name) + "Row", kAboveCharacter, {300, 120}, x);
     pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
     pf::Element& e = b.GetElement();
+    // The answer told by shape as well as colour: a check on TRUE, a cross on FALSE.
+    AddPicture(e, "Mark", value ? "ui/check" : "ui/cross", {-112, 0}, {44, 44}).catchesTouches = false;
     auto& tf = e.AddComponent<TrueFalseButton>();
     for (bool right : {true, false}) {
         pf::Image& mark = AddPicture(e, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
