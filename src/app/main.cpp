@@ -14,7 +14,6 @@
 #include "content/game_content.h"
 #include "platform/data_lookup.h"
 #include "platform/fs.h"
-#include "platform/link_opener.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "screens/sample/sample_scene.h"
@@ -326,8 +325,7 @@ int main(int argc, char** argv) {
     }
     runtime.SetAudio(backend->GetAudio());
     runtime.SetTextMetrics(backend->GetTextMetrics());
-    pf::XdgLinkOpener links;
-    if (!args.screenshot) runtime.SetLinkOpener(&links);
+    if (!args.screenshot) runtime.SetLinkOpener(backend->GetLinkOpener());
     try {
         runtime.LoadSceneNow(screen);
     } catch (const std::exception& e) {

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/services.h"
+#include <string_view>
 
 namespace pf {
 
-// Desktop links: runs `xdg-open URL` directly (no shell, so nothing in the URL is interpreted), without
-// waiting for it. A URL that starts with '-' (it would read as an option) or holds control characters is
-// refused with a warning.
-class XdgLinkOpener : public LinkOpener {
-public:
-    void Open(std::string_view url) override;
-};
-
-// The checks above, for tests.
+// Whether a link may be handed to the system's opener: not empty, not starting with '-' (it would read as an
+// option of the program that opens it) and free of control characters. Openers refuse anything else.
 bool IsOpenableUrl(std::string_view url);
 
 }  // namespace pf

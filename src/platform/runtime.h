@@ -69,6 +69,12 @@ public:
     // Where the events of a touch on `hit` go: `hit` or the nearest ancestor with a Button, Slider,
     // ScrollView or a component that ReceivesPointer(); `hit` itself if none.
     static Element* PointerTarget(Element* hit);
+    // For the button looks: the interactable button under the hovering mouse (no button held), and the
+    // button held down now with the pointer still over it; nullptr when none.
+    Element* HoveredButton() const;
+    Element* PressedButton() const;
+    // Keys tap through the pointer path with this pointer id.
+    static constexpr int kKeyPointerId = -100;
 
     // --- services (the runtime owns defaults: silent audio, approximate metrics, a link opener that only
     // traces; back ends replace them). Audio and links go through the trace (kinds sound, link).
@@ -97,6 +103,9 @@ public:
 
 private:
     void RouteInput();
+    void RoutePointer(const Input::Raw& ev);
+    void RouteKey(const std::string& key);
+    void RouteScroll(Vec2 position, Vec2 delta);
     void RunStarts();
     void RunUpdates(float dt);
     void StepAnimations(float dt);
@@ -136,6 +145,8 @@ private:
         Element* scrollElement = nullptr;
     };
     std::vector<Press> presses_;
+    bool hovering_ = false;
+    Vec2 hoverPosition_;
 
     std::unique_ptr<Audio> silentAudio_;
     std::unique_ptr<Audio> tracingAudio_;

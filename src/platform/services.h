@@ -36,8 +36,8 @@ public:
     virtual float MasterVolume() const = 0;
 };
 
-// Opens a link with the operating system (store pages, mail). Desktop: `xdg-open URL` started directly,
-// never through a shell.
+// Opens a link with the operating system (store pages, mail). The window's back end uses SDL's own URL
+// opener (which on the desktop starts the system's opener directly, never through a shell).
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
@@ -100,7 +101,7 @@ std::optional<double> ParseNumber(const std::string& w) {
 }
 
 const char* kCommands =
-    "tap, tap-text, drag, back, wait, expect-text, expect-shown, expect-hidden, dump, screenshot, load";
+    "tap, tap-text, drag, back, key, wait, expect-text, expect-shown, expect-hidden, dump, screenshot, load";
 
 std::string Num(float v) {
     char buf[32];
@@ -343,6 +344,18 @@ int ScriptDriver::RunLine(const std::string& rawLine, int, std::ostream& out, st
         } else if (cmd == "back") {
             if (!cur.AtEnd()) return usage("back");
             runtime_.GetInput().BackKey();
+            Frames(1);
+        } else if (cmd == "key") {
+            std::string name = cur.Word();
+            if (name.empty() || !cur.AtEnd()) return usage("key NAME");
+            auto key = NormalizeKeyName(name);
+            if (!key) {
+                std::string named;
+                for (auto n : NamedKeys()) named += ", " + std::string(n);
+                return fail(2,
+                            "key: " + Quote(name) + " is not a key (keys: a letter, a digit" + named + ")");
+            }
+            runtime_.GetInput().KeyDown(*key);
             Frames(1);
         } else if (cmd == "wait") {
             std::string w = cur.Word();

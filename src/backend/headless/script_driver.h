@@ -17,6 +17,7 @@ class Element;
 //   tap-text TEXT [N]        the N-th (default 1st) label reading TEXT that a finger could tap now
 //   drag PATH DX DY          down on it, move by DX, DY (layout units, y up) over a few frames, up
 //   back                     the back key goes down for one frame
+//   key NAME                 a key goes down ("1", "A", "Enter", "Backspace", "Left", ...; "Escape" is back)
 //   wait SECONDS             advance the virtual clock
 //   expect-text PATH TEXT    the element's text (or its first label's), markup stripped
 //   expect-shown PATH        expect-hidden PATH

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_text.h"
 #include "platform/fs.h"
@@ -77,7 +78,8 @@ public:
             window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options_.windowWidth, options_.windowHeight, flags);
             if (!window_) return Fail(error, std::string("window: ") + SDL_GetError());
-            SDL_SetWindowMinimumSize(window_, 180, 320);
+            // Below half the canvas size small print gets too small to read.
+            SDL_SetWindowMinimumSize(window_, 360, 640);
             // The game's character as the window icon; without the picture the system's default stays.
             if (SDL_Surface* icon = IMG_Load((options_.dataDir / "ui" / "character.png").string().c_str())) {
                 SDL_SetWindowIcon(window_, icon);
@@ -108,6 +110,7 @@ public:
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
+                    if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.HoverEnd();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                         // The release may never come to us: end the press where the pointer was last seen.
                         mouseDown_ = false;
@@ -115,9 +118,23 @@ public:
                     }
                     break;
                 case SDL_KEYDOWN:
-                    if (!ev.key.repeat &&
-                        (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                    if (ev.key.repeat) break;
+                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
                         input.BackKey();
+                    else if (auto name = sdl::KeyName(ev.key.keysym.sym);
+                             name && !(ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                        input.KeyDown(*name);
+                    break;
+                case SDL_MOUSEWHEEL:
+                    if (ev.wheel.which != SDL_TOUCH_MOUSEID) {
+                        int mx = 0, my = 0;
+                        SDL_GetMouseState(&mx, &my);
+                        float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                        // One notch moves as far as a short finger drag; wheel up shows what is above.
+                        constexpr float kNotch = 60;
+                        input.Scroll(WindowToCanvas(mx, my), Vec2{-ev.wheel.preciseX * kNotch * flip,
+                                                                  -ev.wheel.preciseY * kNotch * flip});
+                    }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
@@ -126,8 +143,11 @@ public:
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-                        input.PointerMove(0, WindowToCanvas(ev.motion.x, ev.motion.y));
+                    // Without a button down the move hovers.
+                    if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+                        lastMouse_ = WindowToCanvas(ev.motion.x, ev.motion.y);
+                        input.PointerMove(0, lastMouse_);
+                    }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
@@ -213,6 +233,7 @@ public:
     }
 
     const TextMetrics* GetTextMetrics() override { return metrics_[current_].get(); }
+    LinkOpener* GetLinkOpener() override { return &links_; }
 
     void DrawError(std::string_view message) {
         if (!tree_) return;
@@ -267,6 +288,7 @@ private:
 
     static void DrawRuntime(sdl::TreeRenderer& tree, Runtime& runtime) {
         tree.BeginFrame();
+        tree.SetButtonLooks(runtime.HoveredButton(), runtime.PressedButton());
         if (runtime.HasScene()) tree.DrawTree(runtime.CurrentScene().Root());
         tree.DrawTree(runtime.LongLivedRoot());
         tree.EndFrame();
@@ -344,6 +366,7 @@ private:
     bool mouseDown_ = false;
     Vec2 lastMouse_;
     std::map<SDL_FingerID, int> fingers_;
+    sdl::SdlLinkOpener links_;
     Uint64 lastCounter_ = 0;
     Uint64 lastPresent_ = 0;
 };

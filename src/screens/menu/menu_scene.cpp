@@ -1,6 +1,7 @@
 #include "screens/menu/menu_scene.h"
 
 #include "content/content_model.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "progress/game_data_manager.h"
 #include "screens/game/game_scene.h"
@@ -113,6 +114,7 @@ void BuildMenuScene(pf::Scene& scene) {
     AddLabel(card, "Heading", "LEVEL", {0, 100}, {540, 50}, kSmall, true, kTextSecondary);
     pf::Text& levelText = AddLabel(card, "LevelName", "", {0, 40}, {540, 60}, kHeading, true);
     pf::Button& play = AddButton(card, "PlayButton", "PLAY", {0, -70}, {300, 88});
+    pf::AddKeyShortcut(play.GetElement(), {"Enter"});
 
     auto& controller = root.AddComponent<MenuPlaceholderController>();
     controller.LevelText = &levelText;
