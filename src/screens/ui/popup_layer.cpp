@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/colors.h"
 #include "ui/general_items_received.h"
@@ -139,6 +140,7 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     pf::Button& action =
         AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
                   Colors::defaultPopupButtonColor);
+    pf::AddKeyShortcut(action.GetElement(), {"Enter"});
     buttons.Hide();
 
     auto& popup = layer.AddComponent<PopupInterfaceController>();
