@@ -57,8 +57,9 @@ TEST_F(DriverTest, MalformedLinesExitTwoNamingTheLine) {
         {"back now", "back: expected \"back\", got \"back now\""},
         {"key", "key: expected \"key NAME\", got \"key\""},
         {"key A B", "key: expected \"key NAME\", got \"key A B\""},
-        {"key F1", "key: \"F1\" is not a key (keys: a letter, a digit, Enter, Backspace, Escape, Space, Tab, "
-                   "Left, Right, Up, Down)"},
+        {"key F1",
+         "key: \"F1\" is not a key (keys: a letter, a digit, Enter, Backspace, Escape, Space, Tab, "
+         "Left, Right, Up, Down)"},
         {"load Nowhere", "load: no screen named \"Nowhere\" (screens: SampleScene)"},
     };
     for (auto& c : cases) {
