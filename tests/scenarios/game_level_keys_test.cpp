@@ -1,3 +1,4 @@
+#include <random>
 #include <set>
 
 #include "game_level_player.h"
@@ -199,6 +200,32 @@ TEST_F(KeyboardPlay, EscapeClosesEachPanelOnTopAndNothingElse) {
     EXPECT_EQ(&Current(), guess);
     EXPECT_EQ(Slots(), std::string(Letters(*guess).size(), '_'));
     AnswerByKeys(answered + 1);
+}
+
+// Seeded random key presses over the game screen: nothing crashes or touches freed memory (the sanitizer
+// build runs it), credits stay at or above zero, lives within 0..3, and Enter's PLAY AGAIN keeps starting new
+// rounds.
+TEST_F(KeyboardPlay, FiveThousandRandomKeys) {
+    StartRun("geo-first-steps");
+    const std::vector<std::string> keys = {"Enter", "Enter", "1", "2", "3",  "4",     "A",         "B",
+                                           "C",     "D",     "T", "F", "E",  "R",     "Left",      "Right",
+                                           "S",     "N",     "I", "O", "Up", "Space", "Backspace", "Escape"};
+    std::mt19937 random(20261223);
+    for (int action = 0; action < 5000; ++action) {
+        if (std::uniform_int_distribution<int>(0, 99)(random) < 80)
+            Key(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(random)]);
+        else
+            Do("wait " + std::to_string(std::uniform_int_distribution<int>(1, 30)(random) / 10.0));
+        ASSERT_FALSE(runtime->QuitRequested()) << "action " << action;
+        ASSERT_GE(Data().credits, 0) << "action " << action;
+        // A perfect round could end on the menu, where Enter's PLAY starts the level again.
+        if (auto* round = Scene().Find<GameplayFixedRoundController>()) {
+            ASSERT_GE(round->currentRoundLives, 0) << "action " << action;
+            ASSERT_LE(round->currentRoundLives, 3) << "action " << action;
+        }
+    }
+    EXPECT_GT(CountTrace("event", "\"level_start\""), 3);
+    EXPECT_GT(CountTrace("sound", "answer-correct"), 10);
 }
 
 }  // namespace
