@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point: ./quiz.sh play | test | build | bench | package
+# One entry point: ./quiz.sh play | test | build | bench | package | fuzz [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -39,13 +39,34 @@ case "$cmd" in
     rm -rf out/_CPack_Packages
     ls out/*.deb
     ;;
+  fuzz)
+    # Each libFuzzer target for SECONDS (default 60) over its seeds in fuzz/corpus; a crash stops with its log.
+    scripts/setup.sh
+    seconds=${1:-60}
+    targets=(progress_reader progress_json content_loader driver_lines)
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON \
+      -DQUIZ_BUILD_SDL=OFF -DQUIZ_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+    mkdir -p build-fuzz/crashes
+    for t in "${targets[@]}"; do
+      mkdir -p "build-fuzz/corpus/$t"
+      echo "== fuzz_$t for ${seconds} s"
+      if ! "build-fuzz/fuzz/fuzz_$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" \
+          -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/crashes/$t-" 2>"build-fuzz/fuzz_$t.log"; then
+        tail -n 60 "build-fuzz/fuzz_$t.log"
+        echo "fuzz_$t failed; the input is in build-fuzz/crashes/" >&2
+        exit 1
+      fi
+      tail -n 1 "build-fuzz/fuzz_$t.log"
+    done
+    ;;
   bench)
     scripts/setup.sh
     build build-release -DCMAKE_BUILD_TYPE=Release
     for b in build-release/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   *)
-    echo "usage: ./quiz.sh play|test|build|bench|package [game options]" >&2
+    echo "usage: ./quiz.sh play|test|build|bench|package|fuzz [SECONDS] [game options]" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,11 @@
 #include "content/content_check.h"
 
+#include <cerrno>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "content/content_file.h"
 #include "content/game_content.h"
 #include "content/picture.h"
 #include "platform/fs.h"
@@ -15,9 +17,21 @@ namespace {
 const std::set<std::string> kDifficulties = {"Very easy", "Easy", "Medium", "Hard", "Very hard"};
 const std::set<std::string> kMapDifficulties = {"Easy", "Medium", "Hard"};
 
+// Longest texts a pack may hold, in bytes: far above what the screens can show, low enough that no text
+// makes the layout or the memory the player's problem.
+constexpr std::size_t kMaxShortText = 200;   // ids, names, kinds, colours
+constexpr std::size_t kMaxPathText = 1024;   // a picture's path (a file name alone may have 255)
+constexpr std::size_t kMaxAnswerText = 300;  // an answer or an event
+constexpr std::size_t kMaxQuestionText = 1000;
+constexpr std::size_t kMaxMoreInfoText = 4000;
+
 struct Checker {
-    GameContent content;
-    ContentSources sources;
+    Checker(const GameContent& c, const ContentSources& s, bool decode)
+        : content(c), sources(s), decodePictures(decode) {}
+
+    const GameContent& content;
+    const ContentSources& sources;
+    bool decodePictures;
     std::vector<ContentProblem> problems;
     // Categories in the same depth-first order as sources.categories.
     std::vector<const Category*> flat;
@@ -26,6 +40,14 @@ struct Checker {
 
     void Report(const RecordSource& rec, std::string_view key, std::string message) {
         problems.push_back({std::string(rec.file), rec.At(key), std::move(message)});
+    }
+
+    void CheckLength(const RecordSource& rec, std::string_view key, const std::string& text,
+                     std::size_t max) {
+        if (text.size() > max)
+            Report(rec, key,
+                   "\"" + std::string(key) + "\" is " + std::to_string(text.size()) +
+                       " bytes long, more than " + std::to_string(max));
     }
 
     void Flatten(const std::vector<Category>& list, const Category* parent) {
@@ -65,12 +87,50 @@ struct Checker {
             } else if (!kDifficulties.count(c.difficulty)) {
                 Report(src, "difficulty", "unknown difficulty \"" + c.difficulty + "\"");
             }
+            CheckLength(src, "id", c.id, kMaxShortText);
+            CheckLength(src, "name", c.name, kMaxShortText);
+            CheckLength(src, "difficulty", c.difficulty, kMaxShortText);
+            CheckLength(src, "categoryImage", c.categoryImage, kMaxPathText);
+            CheckLength(src, "categoryColor", c.categoryColor, kMaxShortText);
+            for (const auto& id : c.unlocks) CheckLength(src, "unlocks", id, kMaxShortText);
+            for (const auto& id : c.unlockedBy) CheckLength(src, "unlockedBy", id, kMaxShortText);
             if (IsMixedChild(i) && c.mixedPointsForAnswer <= 0)
                 Report(src, "mixedPointsForAnswer",
                        "mixed-round category \"" + c.id + "\" earns no points (mixedPointsForAnswer)");
         }
         // Links need every id first.
         for (std::size_t i = 0; i < flat.size(); ++i) CheckLinks(i);
+        CheckLinkCircles();
+    }
+
+    // A level opens when every level its unlockedBy names is completed; levels that wait on each other
+    // round a circle (and the levels behind them) can never open. Peels off the levels that can, the rest
+    // is the fault. No recursion: the tree may be wide.
+    void CheckLinkCircles() {
+        std::vector<std::vector<std::size_t>> opens(flat.size());
+        std::vector<std::size_t> waitsOn(flat.size(), 0);
+        for (std::size_t i = 0; i < flat.size(); ++i) {
+            for (const auto& id : flat[i]->unlockedBy) {
+                auto it = id.empty() ? indexOf.end() : indexOf.find(id);
+                if (it == indexOf.end()) continue;
+                opens[it->second].push_back(i);
+                ++waitsOn[i];
+            }
+        }
+        std::vector<std::size_t> ready;
+        for (std::size_t i = 0; i < flat.size(); ++i)
+            if (waitsOn[i] == 0) ready.push_back(i);
+        while (!ready.empty()) {
+            std::size_t i = ready.back();
+            ready.pop_back();
+            for (std::size_t next : opens[i])
+                if (--waitsOn[next] == 0) ready.push_back(next);
+        }
+        for (std::size_t i = 0; i < flat.size(); ++i)
+            if (waitsOn[i] > 0)
+                Report(sources.categories[i], "unlockedBy",
+                       "level \"" + flat[i]->id +
+                           "\" can never open: the levels in its unlockedBy wait on each other in a circle");
     }
 
     const Category* Find(const std::string& id) const {
@@ -123,10 +183,20 @@ struct Checker {
         std::map<std::string, int> perFixedLevel;
         for (std::size_t i = 0; i < flat.size(); ++i)
             if (IsFixedLevel(i)) perFixedLevel[flat[i]->id] = 0;
-        std::map<std::string, std::size_t> unfitForFixed;  // level id -> first unfit question
+        std::unordered_map<int32_t, std::size_t> ids;
         for (std::size_t i = 0; i < content.questions.size() && i < sources.questions.size(); ++i) {
             const Question& q = content.questions[i];
             const RecordSource& src = sources.questions[i];
+            // 0 is the id of the kinds that have none.
+            if (q.id < 0) {
+                Report(src, "id", "question id " + std::to_string(q.id) + " is negative");
+            } else if (q.id > 0) {
+                if (auto [it, fresh] = ids.emplace(q.id, i); !fresh)
+                    Report(src, "id",
+                           "duplicate question id " + std::to_string(q.id) + " (first in " +
+                               std::string(sources.questions[it->second].file) + " line " +
+                               std::to_string(sources.questions[it->second].pos.line) + ")");
+            }
             if (q.uuid.empty()) {
                 Report(src, "uuid", "question without a uuid");
             } else if (auto [it, fresh] = uuids.emplace(q.uuid, i); !fresh) {
@@ -169,6 +239,30 @@ struct Checker {
             Report(src, "answerType", "unknown answerType \"" + q.answerType + "\"");
         if (q.type != "text" && q.type != "image") Report(src, "type", "type must be \"text\" or \"image\"");
         const auto& a = q.answer.properties;
+        CheckLength(src, "type", q.type, kMaxShortText);
+        CheckLength(src, "category", q.category, kMaxShortText);
+        CheckLength(src, "answerType", q.answerType, kMaxShortText);
+        CheckLength(src, "uuid", q.uuid, kMaxShortText);
+        if (const Value* text = q.properties.Find(content_keys::kQuestion))
+            CheckLength(src, "question", text->Text(), kMaxQuestionText);
+        if (const Value* image = q.properties.Find(content_keys::kImage))
+            CheckLength(src, "image", image->Text(), kMaxPathText);
+        if (const Value* more = a.Find(content_keys::kMoreInfo))
+            CheckLength(src, "answer.moreInfo", more->Text(), kMaxMoreInfoText);
+        if (const Value* answers = a.Find(content_keys::kAnswers))
+            for (const auto& t : answers->Texts()) CheckLength(src, "answer.answers", t, kMaxAnswerText);
+        if (const Value* correct = a.Find(content_keys::kCorrectAnswer); correct && correct->IsText())
+            CheckLength(src, "answer.correctAnswer", correct->Text(), kMaxAnswerText);
+        for (std::string_view key :
+             {content_keys::kEvent1, content_keys::kEvent2, content_keys::kEvent3, content_keys::kEvent4})
+            if (const Value* event = a.Find(key))
+                CheckLength(src, "answer." + std::string(key), event->Text(), kMaxAnswerText);
+        if (q.answerType == "pick_earliest") {
+            int32_t correct = a.Get(content_keys::kCorrectAnswer).Int();
+            if (correct != 0 && correct != 1)
+                Report(src, "answer.correctAnswer",
+                       "correctAnswer " + std::to_string(correct) + " must be 0 (event1) or 1 (event2)");
+        }
         if (q.answerType == "text_abcd") {
             const auto& answers = a.Get(content_keys::kAnswers).Texts();
             if (answers.size() != 4)
@@ -192,13 +286,27 @@ struct Checker {
             return;
         }
         std::string bytes;
-        auto file = content.dataFolder / path;
-        if (std::filesystem::exists(file) && !pf::fs::IsInsideFolder(content.dataFolder, file)) {
+        const auto file = content.dataFolder / path;
+        // Read before asking where it leads: a name too long or a loop of links is a reason to report, and
+        // the reader refuses FIFOs and devices without waiting on them.
+        auto read = decodePictures ? content_file::Read(file, bytes, content_file::kMaxPictureBytes)
+                                   : content_file::ReadPrefix(file, bytes, content_file::kMaxPictureBytes, 4);
+        if (!read) {
+            Report(
+                src, "image",
+                "picture \"" + path + "\" " +
+                    (read.sysError == ENOENT ? std::string("is missing") : "cannot be read: " + read.reason));
+            return;
+        }
+        if (!pf::fs::IsInsideFolder(content.dataFolder, file)) {
             Report(src, "image", "picture \"" + path + "\" links to a place outside the data folder");
             return;
         }
-        if (!pf::fs::ReadFile(file, bytes)) {
-            Report(src, "image", "picture \"" + path + "\" is missing");
+        if (!decodePictures) {
+            // The game's start looks at the header only; decoding every picture would slow each start.
+            if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xff ||
+                static_cast<unsigned char>(bytes[1]) != 0xd8)
+                Report(src, "image", "picture \"" + path + "\" is not a readable JPEG: not a JPEG file");
             return;
         }
         Picture picture;
@@ -210,17 +318,38 @@ struct Checker {
 
 }  // namespace
 
-ContentCheck CheckContent(const std::filesystem::path& dataFolder) {
-    ContentCheck result;
-    Checker checker;
-    checker.content.dataFolder = dataFolder;
-    checker.content.sources = &checker.sources;
-    if (!checker.content.LoadContent()) {
-        result.loadError = checker.content.loadError;
-        return result;
+std::vector<ContentProblem> FindContentProblems(const GameContent& content, const ContentSources* sources,
+                                                bool decodePictures) {
+    // Without positions every record gets an empty one; the checks need one per record all the same.
+    ContentSources unknown;
+    if (!sources) {
+        std::vector<const Category*> stack;
+        for (const auto& c : content.categories) stack.push_back(&c);
+        while (!stack.empty()) {
+            const Category* c = stack.back();
+            stack.pop_back();
+            unknown.categories.emplace_back();
+            for (const auto& child : c->categories) stack.push_back(&child);
+        }
+        unknown.questions.resize(content.questions.size());
+        sources = &unknown;
     }
+    Checker checker(content, *sources, decodePictures);
     checker.CheckCategories();
     checker.CheckQuestions();
-    result.problems = std::move(checker.problems);
+    return std::move(checker.problems);
+}
+
+ContentCheck CheckContent(const std::filesystem::path& dataFolder, bool decodePictures) {
+    ContentCheck result;
+    GameContent content;
+    ContentSources sources;
+    content.dataFolder = dataFolder;
+    content.sources = &sources;
+    if (!content.LoadCategories() || !content.LoadQuestions()) {
+        result.loadError = content.loadError;
+        return result;
+    }
+    result.problems = FindContentProblems(content, &sources, decodePictures);
     return result;
 }

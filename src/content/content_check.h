@@ -24,4 +24,11 @@ struct ContentCheck {
     std::vector<ContentProblem> problems;
 };
 
-ContentCheck CheckContent(const std::filesystem::path& dataFolder);
+// Loads the pack with every position kept and checks it. `decodePictures` decodes every picture in full;
+// without it a picture is read and its JPEG header looked at (what the game's own start does).
+ContentCheck CheckContent(const std::filesystem::path& dataFolder, bool decodePictures = true);
+
+class GameContent;
+// The checks over content already loaded; without `sources` the problems carry no positions.
+std::vector<ContentProblem> FindContentProblems(const GameContent& content, const ContentSources* sources,
+                                                bool decodePictures);

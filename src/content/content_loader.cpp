@@ -4,7 +4,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 
 namespace od = simdjson::ondemand;
 
@@ -94,6 +97,33 @@ std::size_t LocateLexicalError(std::string_view t, simdjson::error_code code) {
     return inString ? openedAt : n;
 }
 
+// Keys met in one object so far, to refuse a key given twice (which of the two would count is not clear).
+// Records hold a handful of keys, kept in place; a hostile object with thousands switches to a hash set.
+// `Key` is std::string_view where the key text stays put (the validating reader), else std::string.
+template <class Key>
+class KeySet {
+public:
+    // False when the key was there already.
+    bool Insert(std::string_view key) {
+        if (!set_.empty()) return set_.emplace(key).second;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (small_[i] == key) return false;
+        if (count_ < small_.size()) {
+            small_[count_++] = Key(key);
+            return true;
+        }
+        set_.insert(small_.begin(), small_.end());
+        return set_.emplace(key).second;
+    }
+
+private:
+    std::array<Key, 16> small_;
+    std::size_t count_ = 0;
+    std::unordered_set<Key> set_;
+};
+
+std::string DuplicateKey(std::string_view key) { return "duplicate key \"" + std::string(key) + "\""; }
+
 std::string Describe(simdjson::error_code code, std::string_view key, std::string_view expected) {
     if (code == simdjson::INCORRECT_TYPE || code == simdjson::NUMBER_OUT_OF_RANGE) {
         std::string msg;
@@ -174,6 +204,10 @@ public:
         std::size_t end = json_.find_last_not_of(" \t\r\n");
         return FailAt(end == std::string::npos ? 0 : end + 1,
                       "malformed JSON: the file ends inside an object or array");
+    }
+
+    bool FailWith(const char* at, std::string message) {
+        return FailAt(at && at >= base_ ? static_cast<std::size_t>(at - base_) : 0, std::move(message));
     }
 
     bool FailAt(std::size_t offset, std::string message) {
@@ -275,13 +309,16 @@ public:
 private:
     template <class F>
     bool IterateFields(od::object& obj, F& onField) {
+        KeySet<std::string> seen;
         for (auto fieldResult : obj) {
             od::field field;
             if (auto code = std::move(fieldResult).get(field)) return Fail(code, nullptr, {}, {});
+            const char* keyAt = field.key().raw() - 1;  // the opening quote
             std::string_view key;
             if (auto code = field.unescaped_key().get(key)) return Fail(code, nullptr, {}, {});
             // The key text lives in the parser's string buffer only until the next key.
             std::string keyCopy(key);
+            if (!seen.Insert(keyCopy)) return FailWith(keyAt, DuplicateKey(keyCopy));
             od::value v = field.value();
             const char* at = Loc(v);
             if (!onField(std::string_view(keyCopy), v, at)) return false;
@@ -338,7 +375,9 @@ public:
     bool Fields(V& v, std::string_view, const char*, F&& onField) {
         simdjson::dom::object obj;
         if (v.get_object().get(obj)) return false;
+        KeySet<std::string_view> seen;
         for (auto field : obj) {
+            if (!seen.Insert(field.key)) return false;
             if (!onField(field.key, field.value, nullptr)) return false;
         }
         return true;
@@ -371,6 +410,7 @@ public:
     bool Int(V& v, std::string_view, const char*, int64_t& out) { return !v.get_int64().get(out); }
     bool Bool(V& v, std::string_view, const char*, bool& out) { return !v.get_bool().get(out); }
     bool Fail(simdjson::error_code, const char*, std::string_view, std::string_view) { return false; }
+    bool FailWith(const char*, const std::string&) { return false; }
     void Note(RecordSource*, std::string_view, std::string_view, const char*) {}
     SourcePos Pos(const char*) { return {}; }
     std::string_view file() const { return {}; }
@@ -378,7 +418,13 @@ public:
 
 private:
     static simdjson::dom::parser& parser() {
-        thread_local simdjson::dom::parser p;
+        // Refuses exactly what FindTooDeepJson(kMaxJsonDepth) finds (64 nested arrays pass, 65 do not).
+        thread_local simdjson::dom::parser p = [] {
+            simdjson::dom::parser made;
+            auto allocated = made.allocate(simdjson::SIMDJSON_PADDING, kMaxJsonDepth);
+            (void)allocated;  // a parser that could not allocate fails its first parse, which reports it
+            return made;
+        }();
         return p;
     }
     const std::string& json_;
@@ -428,7 +474,11 @@ bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std
 }
 
 template <class R>
-bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Category>& out) {
+bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Category>& out, int depth) {
+    // Every walk over the tree recurses: a limit here keeps all of them off the end of the stack.
+    if (depth > kMaxCategoryDepth)
+        return r.FailWith(at,
+                          "categories nested deeper than " + std::to_string(kMaxCategoryDepth) + " levels");
     std::size_t recIndex = 0;
     if (auto* s = r.sources()) {
         recIndex = s->categories.size();
@@ -445,7 +495,7 @@ bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Categ
             c.categories.clear();
             if (r.IsNull(v)) return true;
             return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
-                return ParseCategory(r, elem, eat, c.categories);
+                return ParseCategory(r, elem, eat, c.categories, depth + 1);
             });
         }
         if (key == "categoryPointsNeeded") return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
@@ -616,7 +666,7 @@ bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
         if (auto* s = r.sources()) s->categories.clear();
         if (r.IsNull(v)) return true;
         return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
-            return ParseCategory(r, elem, eat, out);
+            return ParseCategory(r, elem, eat, out, 1);
         });
     });
 }
@@ -635,40 +685,89 @@ bool ParseQuestionsWith(R& r, QuestionFileKind kind, std::vector<Question>& out)
 
 }  // namespace
 
-bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
-                     ContentError& error, ContentSources* sources) {
-    if (!sources) {
-        DomReader dom(json);
-        std::vector<Category> parsed;
-        if (ParseCategoriesWith(dom, parsed)) {
-            out = std::move(parsed);
-            return true;
+std::optional<std::size_t> FindTooDeepJson(std::string_view json, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0, n = json.size(); i < n; ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
         }
     }
-    OnDemandReader r(json, fileName, error, sources);
-    std::vector<Category> parsed;
-    if (ParseCategoriesWith(r, parsed)) {
-        out = std::move(parsed);
-        if (sources) return true;
-        // The fast reader refused bytes this one accepts (e.g. a bad literal inside an ignored key).
-        error = ContentError{std::string(fileName), {}, "malformed JSON"};
-    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Both readers refuse the same nesting, wherever it is: the validating one stops at the same limit but
+// says nothing of where, the other never looks inside values it skips. Run when the validating one failed.
+bool CheckDepth(const std::string& json, std::string_view fileName, ContentError& error) {
+    auto at = FindTooDeepJson(json, kMaxJsonDepth);
+    if (!at) return true;
+    error = ContentError{std::string(fileName), PositionOf(json, *at),
+                         "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     return false;
+}
+
+}  // namespace
+
+// The fast reader validates the whole file; the positioned one skips what no field reads. Both run where
+// needed so that game and checker refuse the same bytes: a bad value inside an ignored key included.
+constexpr std::string_view kSkippedValueInvalid =
+    "malformed JSON: a value that no field reads is not valid JSON";
+
+bool ParseCategories(const std::string& json, std::string_view fileName, std::vector<Category>& out,
+                     ContentError& error, ContentSources* sources) {
+    std::vector<Category> parsed;
+    DomReader dom(json);
+    const bool domOk = ParseCategoriesWith(dom, parsed);
+    if (domOk && !sources) {
+        out = std::move(parsed);
+        return true;
+    }
+    if (!domOk && !CheckDepth(json, fileName, error)) return false;
+    parsed.clear();
+    OnDemandReader r(json, fileName, error, sources);
+    if (!ParseCategoriesWith(r, parsed)) return false;
+    if (!domOk) {
+        error = ContentError{std::string(fileName), {}, std::string(kSkippedValueInvalid)};
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
 }
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
     const std::size_t before = out.size();
-    if (!sources) {
+    bool domOk;
+    {
         DomReader dom(json);
-        if (ParseQuestionsWith(dom, kind, out)) return true;
-        out.resize(before);
+        if (!sources) {
+            if (ParseQuestionsWith(dom, kind, out)) return true;
+            out.resize(before);
+            domOk = false;
+        } else {
+            std::vector<Question> scratch;
+            domOk = ParseQuestionsWith(dom, kind, scratch);
+        }
     }
+    if (!domOk && !CheckDepth(json, fileName, error)) return false;
     OnDemandReader r(json, fileName, error, sources);
-    if (ParseQuestionsWith(r, kind, out)) {
-        if (sources) return true;
+    if (!ParseQuestionsWith(r, kind, out)) return false;
+    if (!domOk) {
         out.resize(before);
-        error = ContentError{std::string(fileName), {}, "malformed JSON"};
+        error = ContentError{std::string(fileName), {}, std::string(kSkippedValueInvalid)};
+        return false;
     }
-    return false;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,14 @@ bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_
 // A quick over-estimate of the records in question files (one "answerType" key each), so the question list
 // can be reserved once instead of growing file by file.
 std::size_t EstimateQuestionCount(const std::vector<std::string>& files);
+
+// Limits every reader of a pack keeps, so that no file can take the stack or the memory: JSON nesting (the
+// shipped files nest 5 deep) and the category tree (3 deep; each level takes two of JSON).
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr int kMaxCategoryDepth = 16;
+
+// Offset of the first '{' or '[' that opens a level deeper than `maxDepth` (strings skipped), if any.
+std::optional<std::size_t> FindTooDeepJson(std::string_view json, int maxDepth);
 
 // Line and column (1-based, column in bytes) of a byte offset.
 SourcePos PositionOf(std::string_view text, std::size_t offset);

@@ -1,12 +1,14 @@
 #include "content/game_content.h"
 
+#include "content/content_check.h"
+#include "content/content_file.h"
 #include "platform/fs.h"
 
 GameContent::GameContent() : dataFolder(pf::fs::DataFolder()) {}
 
 std::optional<std::string> GameContent::LoadJson(const std::filesystem::path& filename) {
     std::string text;
-    if (auto r = pf::fs::ReadFile(filename, text, kJsonPadding); !r) {
+    if (auto r = content_file::Read(filename, text, content_file::kMaxJsonBytes, kJsonPadding); !r) {
         loadError = ContentError{filename.filename().string(), {}, r.error};
         return std::nullopt;
     }
@@ -84,7 +86,22 @@ bool GameContent::LoadImageGuessQuestions() { return LoadQuestionFile(QuestionFi
 bool GameContent::LoadImageTextABCDQuestions() { return LoadQuestionFile(QuestionFileKind::ImageTextABCD); }
 bool GameContent::LoadImageTrueFalseQuestions() { return LoadQuestionFile(QuestionFileKind::ImageTrueFalse); }
 
-bool GameContent::LoadContent() { return LoadCategories() && LoadQuestions(); }
+bool GameContent::LoadContent() {
+    if (!LoadCategories() || !LoadQuestions()) return false;
+    if (sources) return true;  // the checker, which runs every check itself
+    // The game refuses what the checker refuses, so no pack plays that the checker turned down.
+    auto problems = FindContentProblems(*this, nullptr, false);
+    if (problems.empty()) return true;
+    // Found without positions: read once more keeping them, to name the first fault where it is.
+    ContentCheck located = CheckContent(dataFolder, false);
+    if (located.loadError) {
+        loadError = located.loadError;
+    } else {
+        const ContentProblem& first = located.problems.empty() ? problems.front() : located.problems.front();
+        loadError = ContentError{first.file, first.pos, first.message};
+    }
+    return false;
+}
 
 std::unique_ptr<Picture> GameContent::LoadJPG(std::string_view filename) {
     return LoadJPG(pf::fs::DataFolder(), filename);
@@ -97,7 +114,7 @@ std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folde
     const auto path = folder / std::filesystem::path(std::string(filename));
     if (!pf::fs::IsInsideFolder(folder, path)) return nullptr;  // e.g. a symbolic link pointing out
     std::string bytes;
-    if (!pf::fs::ReadFile(path, bytes)) return nullptr;
+    if (!content_file::Read(path, bytes, content_file::kMaxPictureBytes)) return nullptr;
     auto picture = std::make_unique<Picture>();
     if (!DecodeJpeg(bytes, *picture)) return nullptr;
     return picture;

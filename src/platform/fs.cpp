@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/settings.h"
 
@@ -172,6 +173,55 @@ IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
     if (::rename(path.c_str(), target.c_str()) != 0)
         return IoResult::Fail(SysError("cannot move", path, errno));
     if (movedTo) *movedTo = target;
+    return IoResult::Ok();
+}
+
+ProtectedFolders ProtectedFolders::OfProcess() {
+    ProtectedFolders p;
+    if (const char* home = std::getenv("HOME"); home && *home) p.home = home;
+    std::error_code ec;
+    p.working = std::filesystem::current_path(ec);
+    return p;
+}
+
+IoResult EmptyFolderOfFiles(const std::filesystem::path& folder, const ProtectedFolders& keep) {
+    namespace sfs = std::filesystem;
+    std::error_code ec;
+    sfs::path abs = sfs::absolute(folder, ec);
+    if (!ec) abs = sfs::weakly_canonical(abs, ec);
+    if (ec) return IoResult::Fail("cannot resolve " + folder.string() + ": " + ec.message());
+    // `abs` is `p` or above it.
+    auto holds = [&](const sfs::path& p) {
+        if (p.empty()) return false;
+        std::error_code e2;
+        sfs::path c = sfs::weakly_canonical(sfs::absolute(p, e2), e2);
+        if (e2) return false;
+        auto rel = c.lexically_relative(abs);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    if (abs == abs.root_path() || holds(keep.home) || holds(keep.working))
+        return IoResult::Fail("refusing to empty " + folder.string() +
+                              " (the root, home or working folder, or above one of them)");
+    auto st = sfs::symlink_status(abs, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return IoResult::Fail("cannot read " + folder.string() + ": " + ec.message());
+    if (!sfs::exists(st)) return IoResult::Ok();
+    if (!sfs::is_directory(st)) return IoResult::Fail(folder.string() + " is not a folder");
+    std::vector<sfs::path> entries;
+    for (auto it = sfs::directory_iterator(abs, ec); !ec && it != sfs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_directory(e2) && !it->is_symlink(e2))
+            return IoResult::Fail("refusing to empty " + folder.string() + ": it holds the folder " +
+                                  it->path().filename().string() +
+                                  ", and the game never writes folders there");
+        entries.push_back(it->path());
+    }
+    if (ec) return IoResult::Fail("cannot read " + folder.string() + ": " + ec.message());
+    for (auto& p : entries) {
+        sfs::remove(p, ec);
+        if (ec) return IoResult::Fail("cannot remove " + p.string() + ": " + ec.message());
+    }
     return IoResult::Ok();
 }
 

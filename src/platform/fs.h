@@ -39,6 +39,21 @@ IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view byt
 IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
                    std::filesystem::path* movedTo);
 
+// Folders that are never emptied, nor any folder above them.
+struct ProtectedFolders {
+    std::filesystem::path home;     // empty: none
+    std::filesystem::path working;  // empty: none
+    // $HOME and the current working folder of this process.
+    static ProtectedFolders OfProcess();
+};
+
+// Removes every entry of `folder` (a symbolic link is removed itself, never followed). The game writes only
+// plain files into its save folder, so anything else is refused with nothing removed: the root, a protected
+// folder or one above it (symbolic links resolved), a path that is not a folder, a folder holding a folder.
+// A folder that does not exist is empty already.
+IoResult EmptyFolderOfFiles(const std::filesystem::path& folder,
+                            const ProtectedFolders& keep = ProtectedFolders::OfProcess());
+
 // True when `relative` is a plain relative path: not absolute, no root name, no ".." component. Paths
 // that come from content files must pass this before they are joined to a folder.
 bool IsSafeRelativePath(std::string_view relative);

@@ -494,9 +494,12 @@ void Runtime::SetTextMetrics(const TextMetrics* metrics) {
 
 void Runtime::SetLinkOpener(LinkOpener* opener) { linkOpener_ = opener; }
 
-void Runtime::OpenLink(std::string_view url) {
+std::shared_ptr<const LinkResult> Runtime::OpenLink(std::string_view url) {
     trace_.Emit("link", {{"url", std::string(url)}});
-    if (linkOpener_) linkOpener_->Open(url);
+    if (linkOpener_) return linkOpener_->Open(url);
+    auto opened = std::make_shared<LinkResult>();
+    opened->state = LinkResult::Opened;
+    return opened;
 }
 
 }  // namespace pf

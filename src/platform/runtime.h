@@ -83,7 +83,8 @@ public:
     const TextMetrics& GetTextMetrics() const { return *metrics_; }
     void SetTextMetrics(const TextMetrics* metrics);  // not owned; nullptr restores the approximation
     void SetLinkOpener(LinkOpener* opener);           // not owned; nullptr: links are only traced
-    void OpenLink(std::string_view url);
+    // Traced, then handed to the opener; without an opener the link counts as opened.
+    std::shared_ptr<const LinkResult> OpenLink(std::string_view url);
     AppControl& GetAppControl() { return *appControl_; }
     void Quit() { appControl_->Quit(); }
     bool QuitRequested() const { return appControl_->QuitRequested(); }

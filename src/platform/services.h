@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,12 +38,21 @@ public:
     virtual float MasterVolume() const = 0;
 };
 
-// Opens a link with the operating system (store pages, mail). The window's back end uses SDL's own URL
-// opener (which on the desktop starts the system's opener directly, never through a shell).
+// What became of a link handed to the operating system. The opener may learn it later, on another thread
+// (the desktop opener waits for `xdg-open` to exit); readers poll it on the interface thread.
+struct LinkResult {
+    enum State { Pending, Opened, Failed };
+    std::atomic<int> state{Pending};
+    bool IsFailed() const { return state.load() == Failed; }
+    bool IsPending() const { return state.load() == Pending; }
+};
+
+// Opens a link with the operating system (store pages, mail). Desktop: `xdg-open URL` started directly,
+// never through a shell.
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
-    virtual void Open(std::string_view url) = 0;
+    virtual std::shared_ptr<const LinkResult> Open(std::string_view url) = 0;
 };
 
 // Measures text for layout. The headless back end approximates (fixed advance per character), the SDL back

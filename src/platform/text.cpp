@@ -196,16 +196,37 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
                 lines.emplace_back();
                 lineWidth = 0;
             }
-            // A word wider than the whole line is broken between characters.
+            // A word wider than the whole line is broken between characters. Each line takes the longest
+            // prefix that fits, found by doubling and then halving its length, so no measurement is much
+            // longer than a line and a long word costs time in proportion to its length.
             while (wordWidth > maxWidth && j - i > 1) {
-                size_t k = i + 1;
-                while (k < j && width(glyphs, i, k + 1) <= maxWidth) ++k;
+                const size_t rest = j - i;
+                auto fits = [&](size_t n) { return width(glyphs, i, i + n) <= maxWidth; };
+                size_t lo = 0, hi = rest;  // lo glyphs fit, hi do not
+                for (size_t n = 1;; n *= 2) {
+                    size_t m = std::min(n, rest);
+                    if (!fits(m)) {
+                        hi = m;
+                        break;
+                    }
+                    lo = m;
+                    if (m == rest) break;
+                }
+                if (lo == rest) {
+                    wordWidth = width(glyphs, i, j);
+                    break;
+                }
+                while (hi - lo > 1) {
+                    size_t mid = lo + (hi - lo) / 2;
+                    (fits(mid) ? lo : hi) = mid;
+                }
+                size_t k = i + std::max<size_t>(lo, 1);  // a glyph wider than the line stands alone
                 lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i),
                                     glyphs.begin() + static_cast<long>(k));
                 lines.emplace_back();
                 lineWidth = 0;
                 i = k;
-                wordWidth = width(glyphs, i, j);
+                if (j - i == 1) wordWidth = width(glyphs, i, j);
             }
         }
         lines.back().insert(lines.back().end(), glyphs.begin() + static_cast<long>(i),

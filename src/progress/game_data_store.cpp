@@ -4,7 +4,7 @@ GameDataStore::GameDataStore() : GameContent(), ProgressStore(static_cast<const 
 
 bool GameDataStore::StartUp() {
     CreateGameplayProperties();
-    if (!LoadCategories() || !LoadQuestions()) return false;
+    if (!LoadContent()) return false;
     InitializeUserData();
     LoadUserData();
     SaveUserData();

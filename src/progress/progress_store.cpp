@@ -1,8 +1,14 @@
 #include "progress/progress_store.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
+#include "content/content_file.h"
 #include "content/game_content.h"
 #include "platform/fs.h"
 #include "platform/log.h"
@@ -34,6 +40,32 @@ std::string TimeStamp() {
     return buf;
 }
 
+// The player reads the system's reason, not the paths: "cannot write /x/userData.dat.tmp-1-2: No space
+// left on device" becomes "no space left on device".
+std::string SaveFailureText(const std::string& detail) {
+    std::string reason = detail;
+    if (std::size_t colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
+    if (reason.empty()) reason = "unknown error";
+    if (reason[0] >= 'A' && reason[0] <= 'Z' &&
+        (reason.size() < 2 || !(reason[1] >= 'A' && reason[1] <= 'Z')))
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return "Your progress could not be saved: " + reason + ". It will be saved again with your next change.";
+}
+
+// "userData.dat.tmp-<pid>-<digits>", as the durable write names its temporary file; the pid, or 0.
+long TemporaryFileOwner(std::string_view name) {
+    std::string prefix = std::string(ProgressStore::kFileName) + ".tmp-";
+    if (!name.starts_with(prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)) || dash > 9) return 0;
+    return std::stol(std::string(name.substr(0, dash)));
+}
+
 std::vector<std::string> Plain(const UserData::TextList& list) {
     std::vector<std::string> out;
     out.reserve(list.size());
@@ -63,13 +95,14 @@ void ProgressStore::ApplyUserData(const UserData& r) {
 }
 
 void ProgressStore::LoadUserData() {
+    RemoveStaleTemporaryFiles();
     const auto path = UserDataPath();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::string bytes;
         UserData record;
         nrbf::ReadError err;
-        auto read = pf::fs::ReadFile(path, bytes);
+        auto read = content_file::Read(path, bytes, content_file::kMaxProgressBytes);
         if (read && nrbf::ReadUserData(bytes, record, err)) {
             ApplyUserData(record);
         } else {
@@ -130,6 +163,7 @@ bool ProgressStore::SaveUserData() {
         ok = result.ok;
         detail = ok ? UserDataPath().string() : result.error;
     }
+    if (!ok && !lastSaveFailed) saveFailureNotice_ = SaveFailureText(detail);
     lastSaveFailed = !ok;
     if (onSaved) onSaved(ok, detail);
     UpdateTopBar();
@@ -190,6 +224,32 @@ int64_t ProgressStore::GetProgressOverall() const {
 
 void ProgressStore::UpdateTopBar() {
     if (onUpdateTopBar) onUpdateTopBar();
+}
+
+void ProgressStore::RemoveStaleTemporaryFiles() const {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(saveFolder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        long pid = TemporaryFileOwner(name);
+        if (pid <= 0) continue;
+        // Another copy of the game may be saving right now; a process id that is gone (or our own, as no
+        // save has started yet) marks a file that no rename will ever take.
+        if (pid != static_cast<long>(::getpid()) &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        std::error_code removed;
+        if (std::filesystem::remove(it->path(), removed))
+            pf::LogInfo("removed stale temporary save file " + name);
+    }
+}
+
+std::optional<std::string> ProgressStore::TakeSaveFailureNotice() {
+    auto n = std::move(saveFailureNotice_);
+    saveFailureNotice_.reset();
+    return n;
 }
 
 std::optional<std::string> ProgressStore::TakeNotice() {

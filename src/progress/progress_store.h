@@ -44,8 +44,12 @@ public:
     // never overwritten; the fresh record stays and a notice is left for the player (TakeNotice).
     void LoadUserData();
     // Writes the whole record atomically. A failed save keeps the previous file, is logged and returns
-    // false; the game goes on and the next change saves again.
+    // false; the game goes on and the next change saves again. The first failure after a good save leaves
+    // a notice for the player (TakeSaveFailureNotice).
     bool SaveUserData();
+    // Removes temporary save files ("userData.dat.tmp-<pid>-<n>") that a save killed before its rename
+    // left in the save folder; files of a process still running are kept. Called by LoadUserData.
+    void RemoveStaleTemporaryFiles() const;
 
     int32_t GetCategoryPoints(const std::string& category);  // adds a 0 entry when missing (no save)
     void SetCategoryPoints(const std::string& category, int32_t points);  // keeps the higher, saves on change
@@ -71,6 +75,9 @@ public:
     // A message for the player about a progress file that could not be read, handed out once.
     std::optional<std::string> TakeNotice();
     const std::optional<std::string>& PeekNotice() const { return notice_; }
+    // A message for the player about a save that failed, handed out once per run of failed saves.
+    std::optional<std::string> TakeSaveFailureNotice();
+    const std::optional<std::string>& PeekSaveFailureNotice() const { return saveFailureNotice_; }
     // Whether the last save failed (for diagnostics and tests).
     bool lastSaveFailed = false;
 
@@ -81,5 +88,6 @@ public:
 protected:
     const GameContent* content_ = nullptr;
     std::optional<std::string> notice_;
+    std::optional<std::string> saveFailureNotice_;
     bool keepOffFile_ = false;  // an unreadable file that could not be moved aside stays untouched
 };

@@ -35,6 +35,8 @@ const char* PrefabName(PopupPrefab prefab) {
             return "ItemsReceived";
         case PopupPrefab::AdNotAvailable:
             return "AdNotAvailable";
+        case PopupPrefab::PictureQuestion:
+            return "PictureQuestion";
     }
     return "?";
 }

@@ -17,6 +17,7 @@ enum class PopupPrefab {
     LeaveFeedback,
     ItemsReceived,
     AdNotAvailable,
+    PictureQuestion,
 };
 
 // Callback of the popup's action button.

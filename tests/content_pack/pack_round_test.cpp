@@ -35,23 +35,23 @@ protected:
 };
 
 TEST_F(ShippedMapRound, BottomOfAColumnOpensOnlyTheLevelToItsRight) {
-    // geo-mountains (Medium 3) needs geo-rivers-seas (Easy 3) and geo-more-flags (Medium 2).
-    const Category* easy3 = data->GetCategory("geo-rivers-seas");
-    ASSERT_NE(easy3, nullptr);
-    ASSERT_EQ(easy3->unlocks, (std::vector<std::string>{"", "geo-mountains"}));
-    data->categoryPoints["geo-more-flags"] = 9;
+    // geo-world-cities (Medium 4) needs geo-islands (Easy 4) and geo-mountains (Medium 3).
+    const Category* easy4 = data->GetCategory("geo-islands");
+    ASSERT_NE(easy4, nullptr);
+    ASSERT_EQ(easy4->unlocks, (std::vector<std::string>{"", "geo-world-cities"}));
+    data->categoryPoints["geo-mountains"] = 9;
 
-    WinLevel("geo-rivers-seas");
+    WinLevel("geo-islands");
     EXPECT_EQ(data->getProperty("game_categories_unlocked").Texts(),
-              std::vector<std::string>{"geo-mountains"});
+              std::vector<std::string>{"geo-world-cities"});
     const Value::PairList pads =
         data->getProperty("game_padlocks_unlocked").Pairs();  // a copy: the value is a temporary
     ASSERT_EQ(pads.size(), 1u);
-    EXPECT_EQ(pads[0], (Pair<std::string, std::string>("geo-mountains", "left")));
+    EXPECT_EQ(pads[0], (Pair<std::string, std::string>("geo-world-cities", "left")));
 }
 
 TEST_F(ShippedMapRound, WinningTheLastLevelOpensNothing) {
-    WinLevel("geo-globetrotter");
+    WinLevel("geo-extremes");
     EXPECT_TRUE(data->getProperty("game_categories_unlocked").IsNone());
 }
 

@@ -81,7 +81,7 @@ TEST_F(ShippedPack, FixedLevelsHoldTenQuestionsOfTheFixedKindsWithTextAndPicture
                 types.insert(q->type + "/" + q->answerType);
             }
         }
-        EXPECT_GE(top->categories.size(), 9u) << top->id;
+        EXPECT_GE(top->categories.size(), 12u) << top->id;
         EXPECT_EQ(columns.size(), 3u) << top->id;
         for (const char* d : {"Easy", "Medium", "Hard"}) EXPECT_GE(columns[d], 3) << top->id << " " << d;
         EXPECT_EQ(types.size(), 6u) << top->id << ": each of the three kinds with text and with a picture";
@@ -145,7 +145,7 @@ TEST_F(ShippedPack, PointsCategoryOpensChildrenAtRisingThresholds) {
     auto tops = Tops(true);
     ASSERT_EQ(tops.size(), 1u);
     const Category& mixed = *tops[0];
-    ASSERT_GE(mixed.categories.size(), 4u);
+    ASSERT_GE(mixed.categories.size(), 6u);
     EXPECT_EQ(mixed.categories[0].categoryPointsNeeded, 0);
     std::set<std::string> kinds;
     for (size_t i = 0; i < mixed.categories.size(); ++i) {

@@ -74,4 +74,40 @@ TEST_F(TextLayoutTest, WrapsAtWordsKeepsColoursAndBreaksLongWords) {
     EXPECT_FLOAT_EQ(t.PreferredSize().y, 2 * 1.25f * 34);
 }
 
+// Counts the bytes every measurement looks at, so the layout's cost is a number a test can bound.
+class CountingMetrics : public pf::ApproximateTextMetrics {
+public:
+    float Width(std::string_view utf8, float fontSize, bool bold) const override {
+        measured += utf8.size();
+        return ApproximateTextMetrics::Width(utf8, fontSize, bold);
+    }
+    mutable size_t measured = 0;
+};
+
+TEST_F(TextLayoutTest, LongWordIsBrokenInWorkProportionalToItsLength) {
+    CountingMetrics metrics;
+    auto& t = Root().AddChild("Label").AddText();
+    // One- and two-byte letters advance alike, so every full line holds 11 letters of 17 units in 200.
+    for (size_t letters : {12u, 1000u, 40000u}) {
+        SCOPED_TRACE(letters);
+        std::string word;
+        for (size_t k = 0; k < letters; ++k) word += k % 3 == 0 ? "\xc3\xa9" : "x";
+        t.SetText(word);
+        metrics.measured = 0;
+        t.Relayout(metrics, 200);
+        // Measuring every remainder again, as before, looked at some 70 million bytes for 40,000 letters.
+        EXPECT_LT(metrics.measured, 100 * word.size());
+        ASSERT_EQ(t.Lines().size(), (letters + 10) / 11);
+        std::string joined;
+        for (size_t l = 0; l < t.Lines().size(); ++l) {
+            std::string text;
+            for (auto& r : t.Lines()[l].runs) text += r.text;
+            float expected = 17.0f * static_cast<float>(l + 1 < t.Lines().size() ? 11 : letters - 11 * l);
+            EXPECT_FLOAT_EQ(t.Lines()[l].width, expected) << "line " << l;
+            joined += text;
+        }
+        EXPECT_EQ(joined, word);
+    }
+}
+
 }  // namespace

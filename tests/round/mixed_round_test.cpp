@@ -32,6 +32,8 @@ protected:
             points.categories.push_back(level);
         }
         data->categories.push_back(points);
+        // The rating prompt a round's end may open is tested on its own; here it would cover the panels.
+        data->showRatePopupCounter = -1;
     }
 
     void AddQuestions(const std::string& level, int n) {

@@ -95,7 +95,7 @@ TEST_F(LevelFlows, OutOfLivesShowsEndRoundAndTheRoundEndsEarly) {
     EXPECT_EQ(Round().roundQuestionsAsked.size(), 3u);
 
     Do("tap LevelResult/NextButton");
-    Do("wait 0.8");
+    Do("wait-until LevelSummary/NextButton");
     Do("expect-text LevelSummary/NextLevelText Score at least 8/10 points to unlock new levels.");
     Do("expect-text LevelSummary/NextButton PLAY AGAIN");
     Do("expect-shown LevelSummary/MenuButton");
@@ -150,14 +150,12 @@ TEST_F(LevelFlows, FreeRetryThenPaidRetriesWith25And24Credits) {
     Data().SaveUserData();
     const Question* again = &Current();
     Do("tap AnswerResult/RetryButton");
-    Do("wait 0.5");
-    Do("expect-shown Shop");
+    Do("wait-until Shop");
     EXPECT_EQ(Data().credits, 24);
     Do("expect-shown AnswerResult");
     Do("wait 1.5");  // the next video finishes loading
     Do("tap Shop/Content/AdsGroup/CreditsVideo");
-    Do("wait 0.2");
-    Do("expect-shown AdVideo");
+    Do("wait-until AdVideo");
     Do("wait 3.5");
     EXPECT_EQ(Data().credits, 49);
     Do("expect-text CreditsPanel/Amount \"x 25\"");
@@ -204,15 +202,14 @@ TEST_F(LevelFlows, LetterKeyboardSpellingTakingBackHintsAndSkip) {
 
     // The remove-letters hint takes three useless letters off.
     Do("tap HintButton");
-    Do("wait 0.4");
-    Do("expect-shown RemoveUselessButton");
+    Do("wait-until RemoveUselessButton");
     Do("tap RemoveUselessButton");
     Do("wait 0.4");
     EXPECT_FALSE(Popup().isOpen);
     EXPECT_EQ(FreeKeys(), keys - 3);
     // The fill-in hint places some right letters; the rest spelled by hand makes it right.
     Do("tap HintButton");
-    Do("wait 0.4");
+    Do("wait-until FillInButton");
     Do("tap FillInButton");
     Do("wait 0.4");
     int filled = 0;
@@ -220,7 +217,7 @@ TEST_F(LevelFlows, LetterKeyboardSpellingTakingBackHintsAndSkip) {
         if (!slot->GetComponent<KeyboardAnswerButton>()->GetText().empty()) ++filled;
     EXPECT_GE(filled, 1);
     SpellRemaining();
-    Do("wait 2.5");
+    Do("wait-until AnswerResult/NextButton");
     Do("expect-text ResultText CORRECT!");
     Next();
 
@@ -228,16 +225,16 @@ TEST_F(LevelFlows, LetterKeyboardSpellingTakingBackHintsAndSkip) {
     RightUntilGuess();
     const Question* skipped = &Current();
     Do("tap SkipButton");
-    Do("wait 0.4");
+    Do("wait-until CancelButton");
     Do("tap CancelButton");
     Do("wait 0.4");
     EXPECT_FALSE(Popup().isOpen);
-    Do("expect-shown AnswerSlot");
+    Do("expect-shown AnswerSlot[1]");
     EXPECT_EQ(&Current(), skipped);
     Do("tap SkipButton");
-    Do("wait 0.4");
+    Do("wait-until YesButton");
     Do("tap YesButton");
-    Do("wait 2.5");
+    Do("wait-until AnswerResult/NextButton");
     Do("expect-text ResultText WRONG!");
 
     // Spelled wrong: every slot filled with the wrong letters.
@@ -252,7 +249,7 @@ TEST_F(LevelFlows, LetterKeyboardSpellingTakingBackHintsAndSkip) {
     }
     if (wrong.size() == slots) {
         Spell(wrong);
-        Do("wait 2.5");
+        Do("wait-until AnswerResult/NextButton");
         Do("expect-text ResultText WRONG!");
     }
     EXPECT_EQ(Round().levelEndedEvent.GetIntParameter("hints_used"), 2);
@@ -292,7 +289,7 @@ TEST_F(LevelFlows, LearnMoreAndRevealAnswerFromTheResultAndTheSummary) {
     Answer(false);
     Next();
     Do("tap LevelResult/NextButton");
-    Do("wait 0.8");
+    Do("wait-until LevelSummary/NextButton");
     LevelSummaryQuestionController* row = nullptr;
     for (auto* r : Scene().FindAll<LevelSummaryQuestionController>())
         if (r->GetElement().IsShownInTree()) {

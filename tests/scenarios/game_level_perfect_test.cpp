@@ -49,8 +49,7 @@ TEST_F(PerfectLevel, ThreeStarsTheirRewardsTheSummaryTheNewLevelsAndBackToTheMen
     EXPECT_EQ(Data().credits, expected);
 
     Do("tap LevelResult/NextButton");
-    Do("wait 0.8");
-    Do("expect-shown LevelSummary");
+    Do("wait-until LevelSummary/NextButton");
     Do("expect-text LevelSummary/LevelScoreText \"LEVEL SCORE: 10 / 10\"");
     Do("expect-text LevelSummary/NextLevelText New levels have been unlocked!");
     Do("expect-text LevelSummary/NextButton NEXT");
@@ -65,8 +64,7 @@ TEST_F(PerfectLevel, ThreeStarsTheirRewardsTheSummaryTheNewLevelsAndBackToTheMen
     EXPECT_EQ(shownRows, 10);
 
     Do("tap LevelSummary/NextButton");
-    Do("wait 0.8");
-    Do("expect-shown NewUnlockedPanel");
+    Do("wait-until NewUnlockedPanel/NextButton");
     pf::Text* names = Scene().Require("NewUnlockedPanel/NextLevelNameText").GetText();
     // Both next levels of the map's first level open; each line carries its difficulty's colour.
     for (const std::string& id : {std::string("geo-flags"), std::string("geo-capitals")}) {

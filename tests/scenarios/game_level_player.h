@@ -62,6 +62,20 @@ protected:
         Do("wait 1.2");
         ASSERT_EQ(runtime->CurrentScene().Name(), "GameScene");
     }
+    // A new run on the menu screen, as the app starts, over whatever the save folder holds.
+    void StartMenuRun() {
+        EndRun();
+        runtime = std::make_unique<pf::Runtime>(registry);
+        runtime->SetAudio(backend.GetAudio());
+        runtime->SetTextMetrics(backend.GetTextMetrics());
+        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
+        runtime->LoadSceneNow("MenuScene");
+        pf::ScriptDriver::Options options;
+        options.scriptName = "player";
+        driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
+        Do("wait 1");
+        ASSERT_EQ(runtime->CurrentScene().Name(), "MenuScene");
+    }
     void EndRun() {
         driver.reset();
         runtime.reset();
@@ -153,8 +167,7 @@ protected:
         } else {
             throw std::runtime_error("unexpected kind " + q.answerType);
         }
-        Do("wait 2.5");
-        Do("expect-shown AnswerResult");
+        Do("wait-until AnswerResult/NextButton");
     }
 
     int CountTrace(const std::string& kind, const std::string& needle) const {

@@ -14,7 +14,8 @@ TEST_F(LevelStart, WritesThePropertiesOfALevelStartAndTheMenuPlaysItAgain) {
     EXPECT_TRUE(Data().getProperty("game_result").IsNone());
     EXPECT_EQ(Round().currentCategory, level);
 
-    // Out of lives, then the level result's menu button: the menu offers the same level again.
+    // Out of lives, then the level result's menu button: back on the level's map. The level was started
+    // straight away, past its lock, so the map still shows it locked; its open neighbour plays.
     for (int i = 0; i < 3; ++i) {
         Answer(false);
         Do("tap AnswerResult/NextButton");
@@ -24,11 +25,13 @@ TEST_F(LevelStart, WritesThePropertiesOfALevelStartAndTheMenuPlaysItAgain) {
     Do("wait 0.5");
     EXPECT_EQ(Scene().Name(), "MenuScene");
     EXPECT_EQ(Data().getProperty("game_state").Text(), "menu");
-    Do("expect-text LevelCard/LevelName " + level->name);
-    Do("tap-text PLAY");
+    Do("expect-shown FixedLevelChoice");
+    Do("wait 0.6");
+    Do("expect-text Level-geo-flags/StateText LOCKED");
+    Do("tap Level-geo-first-steps");
     Do("wait 1");
-    EXPECT_EQ(Scene().Name(), "GameScene");
-    EXPECT_EQ(Round().currentCategory, level);
+    ASSERT_EQ(Scene().Name(), "GameScene");
+    EXPECT_EQ(Round().currentCategory, Data().GetCategory("geo-first-steps"));
     EXPECT_EQ(CountTrace("event", "\"level_start\""), 2);
 }
 

@@ -18,8 +18,7 @@ protected:
                 Do("tap-text \"" + a + "\"");
                 break;
             }
-        Do("wait 2.5");
-        Do("expect-shown AnswerResult");
+        Do("wait-until AnswerResult/NextButton");
     }
     std::vector<LevelSummaryQuestionController*> ShownRows() {
         std::vector<LevelSummaryQuestionController*> rows;
@@ -70,8 +69,7 @@ TEST_F(ResultsLost, ThreeWrongAnswersEndTheRoundThenPlayAgain) {
     EXPECT_TRUE(Data().GetCategoryRewards("geo-first-steps").empty());
 
     Do("tap LevelResult/NextButton");
-    Do("wait 0.5");
-    Do("expect-shown LevelSummary");
+    Do("wait-until LevelSummary");
     Do("expect-text LevelSummary/NextLevelText \"Score at least 8/10 points to unlock new levels.\"");
     Do("expect-text LevelSummary/NextButton \"PLAY AGAIN\"");
     Do("expect-shown LevelSummary/MenuButton");

@@ -15,8 +15,7 @@ protected:
                 Do("tap-text \"" + a + "\"");
                 break;
             }
-        Do("wait 2.5");
-        Do("expect-shown AnswerResult");
+        Do("wait-until AnswerResult/NextButton");
     }
 };
 

@@ -15,8 +15,7 @@ protected:
                 Do("tap-text \"" + a + "\"");
                 break;
             }
-        Do("wait 2.5");
-        Do("expect-shown AnswerResult");
+        Do("wait-until AnswerResult/NextButton");
     }
     // Plays a whole level with `wrong` wrong answers first, no retries, and waits on the level result.
     void PlayLevel(const std::string& level, int wrong) {
@@ -63,11 +62,11 @@ TEST_F(ResultsStars, StarsAreEarnedByTheBestScoreAndPaidOnce) {
 
     // The win opened levels: summary, new levels (+15), menu.
     Do("tap LevelResult/NextButton");
-    Do("wait 0.5");
+    Do("wait-until LevelSummary/NextButton");
     Do("tap LevelSummary/NextButton");
-    Do("wait 0.5");
+    Do("wait-until NewUnlockedPanel/NextButton");
     Do("tap NewUnlockedPanel/NextButton");
-    Do("wait 0.5");
+    Do("wait-until-text CONTINUE");
     Do("tap-text CONTINUE");
     Do("wait 0.5");
     EXPECT_EQ(Scene().Name(), "MenuScene");
@@ -91,7 +90,7 @@ TEST_F(ResultsStars, StarsAreEarnedByTheBestScoreAndPaidOnce) {
 
     // The level was completed before: no new levels, Menu offered, and Menu logs no summary event.
     Do("tap LevelResult/NextButton");
-    Do("wait 0.5");
+    Do("wait-until LevelSummary/MenuButton");
     Do("expect-text LevelSummary/NextLevelText \"Next levels are already unlocked.\"");
     Do("expect-shown LevelSummary/MenuButton");
     Do("tap LevelSummary/MenuButton");

@@ -55,13 +55,16 @@ TEST_F(MixedRoundPlay, TheMixedLevelChoiceListsTheLevelsAndEntersInSteps) {
                         {"tm-inventions", "40 points\nto unlock", 130, 0.5f},
                         {"tm-explorers", "120 points\nto unlock", -130, 0.5f},
                         {"tm-space-age", "250 points\nto unlock", 130, 0.5f},
-                        {"tm-empires", "450 points\nto unlock", -130, 0.5f}};
+                        {"tm-empires", "450 points\nto unlock", -130, 0.5f},
+                        {"tm-revolutions", "650 points\nto unlock", 130, 0.5f},
+                        {"tm-modern-times", "900 points\nto unlock", -130, 0.5f}};
+    constexpr size_t kLevels = std::size(rows);
     auto buttons = Scene().FindAll<MixedLevelButton>();
     std::vector<MixedLevelButton*> shown;
     for (auto* b : buttons)
         if (b->GetElement().IsShownInTree()) shown.push_back(b);
-    ASSERT_EQ(shown.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(shown.size(), kLevels);
+    for (size_t i = 0; i < kLevels; ++i) {
         SCOPED_TRACE(rows[i].id);
         const std::string path = std::string("Level-") + rows[i].id;
         EXPECT_EQ(shown[i]->button, &Scene().Require(path));
@@ -80,8 +83,8 @@ TEST_F(MixedRoundPlay, TheMixedLevelChoiceListsTheLevelsAndEntersInSteps) {
 
     // Button k showed 0.1 (k + 1) s after the panel opened; the heading at once.
     std::vector<double> shows = TimesOf("anim", "\"state\":\"level-button-show\"");
-    ASSERT_EQ(shows.size(), 5u);
-    for (size_t k = 0; k < 5; ++k)
+    ASSERT_EQ(shows.size(), kLevels);
+    for (size_t k = 0; k < kLevels; ++k)
         EXPECT_NEAR(shows[k] - opened, 0.1 * static_cast<double>(k + 1), 0.02) << k;
     EXPECT_NEAR(TimesOf("anim", "\"state\":\"hb-show\"").at(0), opened, 0.001);
 
@@ -98,11 +101,11 @@ TEST_F(MixedRoundPlay, TheMixedLevelChoiceListsTheLevelsAndEntersInSteps) {
     Do("back");
     const double left = TimesOf("sound", "menu-click").at(0);
     std::vector<double> hides = TimesOf("anim", "\"state\":\"level-button-hide\"");
-    Do("wait 1.3");
+    Do("wait 1.5");
     hides = TimesOf("anim", "\"state\":\"level-button-hide\"");
-    ASSERT_EQ(hides.size(), 5u);
-    for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(hides[k] - left, 0.1 * static_cast<double>(k), 0.02) << k;
-    EXPECT_NEAR(TimesOf("anim", "\"state\":\"hb-hide\"").at(0) - left, 0.5, 0.02);
+    ASSERT_EQ(hides.size(), kLevels);
+    for (size_t k = 0; k < kLevels; ++k) EXPECT_NEAR(hides[k] - left, 0.1 * static_cast<double>(k), 0.02) << k;
+    EXPECT_NEAR(TimesOf("anim", "\"state\":\"hb-hide\"").at(0) - left, 0.1 * kLevels, 0.02);
     Do("expect-hidden MixedLevelChoice");
     Do("expect-shown CategoryChoice");
 
@@ -122,9 +125,9 @@ TEST_F(MixedRoundPlay, AWholeRoundRightOpensTheNextLevelAndTheChoiceShowsItOpen)
     trace.clear();
     Do("tap Level-tm-warm-up");
     Do("wait 0.5");
-    EXPECT_EQ(Scene().Name(), kMixedLevelChoiceSceneName);          // the exit takes 0.1 x 5 + 0.7 s
+    EXPECT_EQ(Scene().Name(), kMixedLevelChoiceSceneName);          // the exit takes 0.1 x 7 + 0.7 s
     EXPECT_EQ(TimesOf("anim", "\"state\":\"shrink\"").size(), 1u);  // the logo first
-    Do("wait 0.8");
+    Do("wait 1.0");
     ASSERT_EQ(Scene().Name(), "GameScene");
     EXPECT_EQ(*Data().getProperty("game_mode").Mode(), GameMode::MIXED_ROUND);
     EXPECT_EQ(Data().getProperty("game_state").Text(), "menu");
@@ -187,13 +190,13 @@ TEST_F(MixedRoundPlay, AWholeRoundRightOpensTheNextLevelAndTheChoiceShowsItOpen)
     EXPECT_EQ(Data().getProperty("game_state").Text(), "menu");
     EXPECT_EQ(AnalyticsLevelEvents(), 0);  // a mixed round sends no level events
 
-    // The return reopens the points category's level choice, the next level now open.
-    Do("load " + std::string(kMixedLevelChoiceSceneName));
+    // The menu reopens the points category's level choice, the next level now open.
     Do("wait 1.2");
-    Do("expect-shown MixedLevelChoice");
+    Do("expect-shown MenuScene/MixedLevelChoice");
+    Do("expect-hidden CategoryChoice");
     Do("expect-text CategoryPointsContainerImage/CategoryPointsText 50");
     Do("expect-text Level-tm-inventions/UnlockedText unlocked");
-    Do("expect-text Level-tm-explorers/UnlockedText \"70 points\nto unlock\"");
+    Do("expect-text Level-tm-explorers/UnlockedText \"70 points\\nto unlock\"");
 }
 
 // `quiz --level tm-...` starts a mixed round of that level straight away.

@@ -44,6 +44,36 @@ if(NOT out MATCHES "^pickEarliestQuestions.json: cannot open")
 endif()
 run(2 content check ${WORK}/no-such-folder)
 
+# Lint: one fixture per kind of warning, each with what it must print. A fixture with question sources is
+# linted against them; one without (edited by hand after the build) against its JSON.
+file(GLOB lint_fixtures LIST_DIRECTORIES true ${FIXTURES}/content/lint-*)
+foreach(fixture ${lint_fixtures})
+  file(GLOB sources ${fixture}/*.txt)
+  if(sources)
+    run(0 content lint ${fixture} ${fixture})
+  else()
+    run(0 content lint ${fixture})
+  endif()
+  file(READ ${fixture}/lint.expected expected)
+  if(NOT out STREQUAL expected)
+    get_filename_component(name ${fixture} NAME)
+    message(SEND_ERROR "lint of ${name}:\n--- expected\n${expected}--- actual\n${out}")
+  endif()
+endforeach()
+# Without the sources the same warnings point into the JSON files.
+run(0 content lint ${FIXTURES}/content/lint-giveaway)
+if(NOT out MATCHES "textAbcdQuestions.json:3: warning: gives away \"ROME\", the answer at textGuessQuestions.json:3")
+  message(SEND_ERROR "lint without sources does not point into the JSON:\n${out}")
+endif()
+# A pack built from other sources than the ones given says so, record by record.
+run(0 content lint ${FIXTURES}/content/lint-giveaway ${FIXTURES}/content/lint-anagram)
+if(NOT out MATCHES "textGuessQuestions.json:3: warning: not in the question sources")
+  message(SEND_ERROR "stale pack not reported:\n${out}")
+endif()
+# A pack that cannot be read is an error, not a warning.
+run(2 content lint ${WORK}/broken)
+run(2 content lint ${FIXTURES}/content/pack ${WORK}/no-such-folder)
+
 # Progress: write from JSON, show it back unchanged; a file that is not a record names the offset.
 run(0 progress write ${FIXTURES}/../progress/interop/record-played.json ${WORK}/userData.dat)
 run(0 progress show ${WORK}/userData.dat)

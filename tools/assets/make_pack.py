@@ -14,7 +14,8 @@ Source format (one file per top-level category, files read in name order):
     tf Statement. | true                                  (true or false)
     guess Clue | ANSWER                                   (letter keyboard; "/" breaks the answer into lines)
     imc PICTURE | Question? | ...   itf PICTURE | ...   iguess PICTURE | ...   (the same with a picture)
-    early *earlier event | later event                   (pick earliest; * marks the earlier)
+    early *earlier event | later event                   (pick earliest; * marks the earlier; the builder
+                                                          deals the two events to the buttons itself)
     order first | second | third | fourth                 (arrange events, earliest first)
     = Explanation shown by "learn more" for the question above.
 
@@ -186,6 +187,19 @@ def check_level(top, lv, where):
             raise PackError(f"{q['where']}: missing '= explanation' line")
 
 
+def deal_earliest(questions):
+    """Which pick-earliest questions of one level show the earlier event on the first button.
+
+    The side follows the order of the questions' uuids, alternating, and the side of the first one in that
+    order comes from its uuid too: stable from build to build, half and half within a level, and nothing to
+    do with where the source line puts the star."""
+    ranked = sorted(u for _, u in questions)
+    if not ranked:
+        return {}
+    start = int(ranked[0].replace("-", ""), 16) & 1
+    return {u: (k + start) % 2 == 0 for k, u in enumerate(ranked)}
+
+
 def build(source_dir, data_dir, out_dir):
     tops = []
     for name in sorted(os.listdir(source_dir)):
@@ -216,7 +230,8 @@ def build(source_dir, data_dir, out_dir):
                 "unlockedBy": lv.get("unlockedBy", []), "unlocks": lv.get("unlocks", []),
                 "categoryImage": top["image"], "categoryColor": top["color"],
             })
-            for i, q in enumerate(lv["questions"]):
+            keyed = []
+            for q in lv["questions"]:
                 key = "|".join([q.get("image", ""), q.get("question", "")] + q.get("events", []))
                 if key.lower() in texts:
                     raise PackError(f"{q['where']}: the same question appears twice")
@@ -225,6 +240,9 @@ def build(source_dir, data_dir, out_dir):
                 if u in uuids:
                     raise PackError(f"{q['where']}: uuid clash")
                 uuids.add(u)
+                keyed.append((q, u))
+            earlier_first = deal_earliest([(q, u) for q, u in keyed if q["kind"] == "early"])
+            for i, (q, u) in enumerate(keyed):
                 rec = {"type": "image" if "image" in q else "text", "category": lv["id"]}
                 if q["kind"] not in ("early", "order"):
                     rec["id"] = level_no * 100 + i + 1
@@ -241,7 +259,10 @@ def build(source_dir, data_dir, out_dir):
                 elif q["kind"] in ("tf", "itf", "guess", "iguess"):
                     ans = {"correctAnswer": q["correct"], "moreInfo": q["moreInfo"]}
                 elif q["kind"] == "early":
-                    ans = {"event1": q["events"][0], "event2": q["events"][1], "correctAnswer": q["correct"]}
+                    earlier, later = q["events"][q["correct"]], q["events"][1 - q["correct"]]
+                    first = earlier_first[u]
+                    ans = {"event1": earlier if first else later, "event2": later if first else earlier,
+                           "correctAnswer": 0 if first else 1}
                 else:
                     ans = {f"event{k + 1}": e for k, e in enumerate(q["events"])}
                 rec["answer"] = ans

@@ -109,6 +109,7 @@ std::map<std::string, Painter> Flags() {
     m["flag-colombia"] = h3(2, 3, {"#fcd116", "#003893", "#ce1126"}, {2, 1, 1});
     m["flag-estonia"] = h3(7, 11, {"#0072ce", "#000000", "#ffffff"});
     m["flag-lithuania"] = h3(3, 5, {"#fdb913", "#006a44", "#c1272d"});
+    m["flag-bulgaria"] = h3(3, 5, {"#ffffff", "#00966e", "#d62612"});
     m["flag-thailand"] = h3(2, 3, {"#a51931", "#f4f5f8", "#2d2a4a", "#f4f5f8", "#a51931"}, {1, 1, 2, 1, 1});
 
     m["flag-japan"] = [](Canvas& c) {
@@ -160,6 +161,15 @@ std::map<std::string, Painter> Flags() {
         double u = f.w / 32;
         c.Rect(f.x + 13 * u, f.y + 6 * u, 6 * u, 20 * u, kWhite);
         c.Rect(f.x + 6 * u, f.y + 13 * u, 20 * u, 6 * u, kWhite);
+    };
+    m["flag-armenia"] = h3(1, 2, {"#d90012", "#0033a0", "#f2a800"});
+    m["flag-cuba"] = [](Canvas& c) {
+        Frame f = FlagFrame(c, 1, 2);
+        HStripes(c, f, {"#002a8f", "#ffffff", "#002a8f", "#ffffff", "#002a8f"});
+        // An equilateral red triangle at the hoist with a white star in its middle.
+        double tip = f.h * std::sqrt(3.0) / 2;
+        c.Polygon({{f.x, f.y}, {f.x + tip, f.y + f.h / 2}, {f.x, f.y + f.h}}, Hex("#cf142b"));
+        c.Star(f.x + tip / 3, f.y + f.h / 2, f.h * 0.15, f.h * 0.06, kWhite);
     };
     m["flag-czechia"] = [](Canvas& c) {
         Frame f = FlagFrame(c, 2, 3);
@@ -407,19 +417,58 @@ void Die(Canvas& c) {
 
 void OlympicRings(Canvas& c) {
     Paper(c, "#ffffff");
-    double r = 70, t = 11;
+    // Rings in a row keep a small gap; each upper ring links with the one or two below it.
+    double r = 66, t = 9, dx = 156;
     struct R {
         double x, y;
         const char* col;
-    } rings[] = {{110, 220, "#0081c8"},
-                 {256, 220, "#000000"},
-                 {402, 220, "#ee334e"},
-                 {183, 290, "#fcb131"},
-                 {329, 290, "#00a651"}};
+    } rings[] = {{256 - dx, 222, "#0081c8"},
+                 {256, 222, "#000000"},
+                 {256 + dx, 222, "#ee334e"},
+                 {256 - dx / 2, 292, "#fcb131"},
+                 {256 + dx / 2, 292, "#00a651"}};
     for (const R& ring : rings) c.Ring(ring.x, ring.y, r - t, r + t, Hex(ring.col));
-    // Interlock: each upper ring passes over the lower ring on its right at one of their two crossings.
-    for (int i = 0; i < 2; ++i) c.Arc(rings[i].x, rings[i].y, r - t, r + t, -0.05, 0.55, Hex(rings[i].col));
-    c.Arc(rings[2].x, rings[2].y, r - t, r + t, 2.5, 3.1, Hex(rings[2].col));
+    // The lower rings were drawn last and lie on top at every crossing; to interlock, each upper ring is
+    // drawn again over the lower ring at the higher of their two crossings, following its own curve.
+    const int links[][2] = {{0, 3}, {1, 3}, {1, 4}, {2, 4}};
+    for (const auto& link : links) {
+        const R& up = rings[link[0]];
+        const R& low = rings[link[1]];
+        double ex = low.x - up.x, ey = low.y - up.y, d = std::hypot(ex, ey);
+        double h = std::sqrt(r * r - d * d / 4);
+        double mx = up.x + ex / 2, my = up.y + ey / 2;
+        double px = mx + h * ey / d, py = my - h * ex / d, qx = mx - h * ey / d, qy = my + h * ex / d;
+        if (qy < py) px = qx, py = qy;
+        double a = std::atan2(py - up.y, px - up.x);
+        c.Arc(up.x, up.y, r - t, r + t, a - 0.5, a + 0.5, Hex(up.col));
+    }
+}
+
+void TreeRings(Canvas& c) {
+    Paper(c, "#dfe7f1");
+    double cx = 262, cy = 250;
+    c.Circle(cx, cy, 226, Hex("#5a3a22"));  // bark
+    c.Circle(cx, cy, 208, Hex("#e2b97f"));
+    // Pale spring wood and a thin dark band of late wood each year, wider in good years.
+    double r = 204;
+    for (int year = 0; r > 12; ++year) {
+        double width = 14 + 7 * std::sin(year * 1.7) + 3 * std::cos(year * 0.6);
+        c.Ring(cx, cy, r - 3.2, r, Hex("#a8743f"));
+        r -= width;
+    }
+    c.Circle(cx, cy, 9, Hex("#8a5a2e"));
+    c.Line({cx + 30, cy - 8}, {cx + 196, cy - 60}, 3, Hex("#7a4e28"));  // a drying crack
+}
+
+void Magnet(Canvas& c) {
+    Paper(c, "#eef3f8");
+    Color red = Hex("#d62828"), steel = Hex("#b8c2cc");
+    double cx = 256, cy = 290, r0 = 62, r1 = 132;
+    c.Arc(cx, cy, r0, r1, 0, kPi, red);
+    c.Rect(cx - r1, 150, r1 - r0, cy - 150 + 1, red);
+    c.Rect(cx + r0, 150, r1 - r0, cy - 150 + 1, red);
+    c.Rect(cx - r1, 100, r1 - r0, 52, steel);
+    c.Rect(cx + r0, 100, r1 - r0, 52, steel);
 }
 
 void RedCross(Canvas& c) {
@@ -862,6 +911,8 @@ std::vector<Job> AllJobs() {
     q("die-five", Die);
     q("olympic-rings", OlympicRings);
     q("red-cross", RedCross);
+    q("tree-rings", TreeRings);
+    q("magnet", Magnet);
     q("suit-diamond", DiamondSuit);
     q("suit-heart", HeartSuit);
     q("piano-octave", PianoOctave);

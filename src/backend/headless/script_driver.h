@@ -3,41 +3,50 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace pf {
 
 class Runtime;
-class Element;
 
 // Plays the game from a script, one command a line ('#' starts a comment):
-//   tap PATH                 down and up at the element's centre, through real hit testing
-//   tap-text TEXT [N]        the N-th (default 1st) label reading TEXT that a finger could tap now
-//   drag PATH DX DY          down on it, move by DX, DY (layout units, y up) over a few frames, up
-//   back                     the back key goes down for one frame
-//   key NAME                 a key goes down ("1", "A", "Enter", "Backspace", "Left", ...; "Escape" is back)
-//   wait SECONDS             advance the virtual clock
-//   expect-text PATH TEXT    the element's text (or its first label's), markup stripped
-//   expect-shown PATH        expect-hidden PATH
-//   dump | dump json         the shown tree
-//   screenshot FILE          PNG of the current frame
-//   load SCREEN              load a registered screen (takes effect at the end of one frame)
-// PATH is a '/'-separated suffix of an element's name path; the first shown match in tree order is used.
-// TEXT is the rest of the line, or a "quoted string" (with \" and \\) when it has to end in a number or
-// hold a '#'.
+//   tap PATH                       down and up at the element's centre, through real hit testing
+//   tap-text TEXT [N]              the N-th (default 1st) label reading TEXT that a finger could tap now
+//   drag PATH DX DY                down on it, move by DX, DY (layout units, y up) over a few frames, up
+//   back                           the back key goes down for one frame
+//   key NAME                       a key goes down for one frame ("1", "A", "Enter", "Backspace",
+//                                  "Left", ...; "Escape" is the back key)
+//   wait SECONDS                   advance the virtual clock
+//   wait-until PATH [SECONDS]      advance frame by frame until the element is shown (default limit 10 s)
+//   wait-until-text TEXT [SECONDS] the same for a label reading TEXT
+//   expect-text PATH TEXT          the element's text (or its first label's), markup stripped
+//   expect-shown PATH              expect-hidden PATH
+//   dump | dump json               the shown tree
+//   screenshot FILE                PNG of the current frame
+//   load SCREEN                    load a registered screen (takes effect at the end of one frame)
+// PATH is a '/'-separated suffix of an element's name path; a part NAME[K] is the K-th shown child of that
+// name under its parent. A path must name exactly one shown element. TEXT is the rest of the line, or a
+// "quoted string" (with \" and \\) when it has to end in a number or hold a '#'.
 //
-// Exit codes: 0 all lines ran (or the game quit), 1 an expectation failed, 2 a malformed line or an
-// element no path names, 3 the game threw. Every message names the script and the line number.
+// Exit codes: 0 all lines ran (or the game quit); 1 the game is not as the script expects (a failed
+// expectation, a wait-until that ran out of time, a tap or drag whose finger does not land on the element
+// it names); 2 the line cannot be carried out as written (malformed, a number out of range, a control
+// character, a path naming no shown element or several, an element off the screen, a failed screenshot);
+// 3 the game threw. Every message names the script and the line number.
 class ScriptDriver {
 public:
+    static constexpr int kFailed = 1;
+    static constexpr int kBadLine = 2;
+    static constexpr int kGameError = 3;
+
     struct Options {
         std::string scriptName = "<script>";
         bool interactive = false;  // answer every line at once on `out` ("ok", dumps, "error: ...")
         // Writes a PNG of the current frame; unset when no renderer is available.
         std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
         float frameSeconds = 1.0f / 60.0f;
+        double waitUntilSeconds = 10;  // the limit of wait-until lines that give none
     };
 
     ScriptDriver(Runtime& runtime, Options options);
@@ -51,13 +60,19 @@ public:
     std::string DumpText() const;
     std::string DumpJson() const;
 
+    // One usage line a command ("tap PATH", "tap-text TEXT [N]", ...), from the command table.
+    static std::vector<std::string> Usages();
+
 private:
+    friend class DriverCommands;
     void Frames(int n);
-    Element* FindShown(const std::string& path) const;
-    Element* FindAny(const std::string& path) const;
 
     Runtime& runtime_;
     Options options_;
 };
+
+// Whether `file` holds a whole PNG: the signature first and the end chunk last, so a write that failed or
+// was cut short is caught even when the writer did not say so.
+bool CheckPngFile(const std::filesystem::path& file, std::string* error);
 
 }  // namespace pf

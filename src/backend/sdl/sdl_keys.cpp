@@ -55,13 +55,22 @@ std::optional<std::string> KeyName(SDL_Keycode key) {
     return name;
 }
 
-void SdlLinkOpener::Open(std::string_view url) {
+std::shared_ptr<const LinkResult> SdlLinkOpener::Open(std::string_view url) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return desktop_.Open(url);
+#else
+    auto result = std::make_shared<LinkResult>();
     if (!IsOpenableUrl(url)) {
         LogWarning("refusing to open the link \"" + std::string(url) + "\"");
-        return;
+        result->state = LinkResult::Failed;
+        return result;
     }
     std::string copy(url);
-    if (SDL_OpenURL(copy.c_str()) != 0) LogWarning("cannot open " + copy + ": " + SDL_GetError());
+    bool ok = SDL_OpenURL(copy.c_str()) == 0;
+    if (!ok) LogWarning("cannot open " + copy + ": " + SDL_GetError());
+    result->state = ok ? LinkResult::Opened : LinkResult::Failed;
+    return result;
+#endif
 }
 
 }  // namespace pf::sdl

@@ -11,12 +11,15 @@
 #include "screens/game/popup_contents_keyboard.h"
 #include "screens/game/results_panels.h"
 #include "screens/game/stages.h"
+#include "screens/ui/engagement_popups.h"
 #include "screens/ui/popup_layer.h"
 #include "screens/ui/shop_panel.h"
 #include "screens/ui/top_bar.h"
 #include "screens/ui/ui_kit.h"
+#include "services/rate_popup_controller.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
+#include "ui/progress_notice_popup.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
@@ -110,6 +113,10 @@ void BuildGameScene(pf::Scene& scene) {
     PopupInterfaceController& popup = BuildPopupLayer(root);
     popup.contentTemplates[PopupPrefab::UseGuessHint] = BuildUseGuessHintContent;
     popup.contentTemplates[PopupPrefab::SkipQuestionSure] = BuildSkipQuestionSureContent;
+    // A mixed round considers the rating prompt at its end, on this screen.
+    RatePopupController& rate = AddEngagementPopups(popup);
+    mixed.RatePopupController = [&rate] { rate.Show(); };
+    root.AddComponent<ProgressNoticePopup>();
 
     WireResultPanels(scene, panels);
 }

@@ -11,8 +11,9 @@ class Runtime;
 
 inline constexpr const char* kMenuSceneName = "MenuScene";
 
-// Until the real menus exist: a plain screen whose button starts the last level played again. It creates
-// the long-lived objects when they do not exist yet.
+// The menu screen: the main menu, the category choice, the fixed level map, the image level choice, the
+// settings panel, the top bar, the shop and the popup layer (with the rating prompt). It creates the
+// long-lived objects when they do not exist yet.
 void BuildMenuScene(pf::Scene& scene);
 
 // GameDataManager, SoundManager, AdManager and AnalyticsManager, each created unless it is live already.

@@ -1,0 +1,27 @@
+#pragma once
+
+// The two ways the game runs: headless from a script, or in a window. main() parses the command line,
+// chooses the data folder, checks the content and builds the runtime; these take it from there.
+#include <optional>
+#include <string>
+
+namespace pf {
+class Runtime;
+}
+
+struct Args {
+    bool headless = false;
+    std::optional<std::string> script, trace, data, saveDir, screen, level, screenshot;
+    bool freshSave = false;
+};
+
+// Plays the script of `args` on the virtual clock, starting on `screen`; returns the exit code.
+int RunHeadless(const Args& args, pf::Runtime& runtime, const std::string& screen);
+
+// Opens the window on `screen` (or shows `contentError` there) and runs until it is closed; with
+// --screenshot, draws one frame offscreen instead. Returns the exit code.
+int RunWindow(const Args& args, pf::Runtime& runtime, const std::string& screen,
+              const std::optional<std::string>& contentError);
+
+// Whether this build has the window (SDL2) back end.
+bool HaveWindow();

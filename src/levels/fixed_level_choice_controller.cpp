@@ -1,0 +1,272 @@
+#include "levels/fixed_level_choice_controller.h"
+
+#include <algorithm>
+
+#include "common/simple_object_pool.h"
+#include "content/content_model.h"
+#include "levels/category_progress.h"
+#include "levels/fixed_level_button.h"
+#include "levels/image_level_choice_controller.h"
+#include "menus/category_choice_controller.h"
+#include "menus/main_menu_controller.h"
+#include "platform/geometry.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "services/analytics_manager.h"
+#include "services/shop_controller.h"
+#include "ui/menu_back_key.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/sound_manager.h"
+
+namespace {
+
+GameDataManager& Data() { return *GameDataManager::Instance; }
+
+bool SingleTopLevelCategory() { return Data().categories.size() == 1; }
+
+// The category's own colour when it has one, else the map's green.
+std::string HeadingColor(const Category& category) {
+    const std::string& c = category.categoryColor;
+    return c.size() == 7 && c[0] == '#' && pf::ParseHexColor(c) ? c : std::string("#6E9241");
+}
+
+}  // namespace
+
+int FixedLevelChoiceController::UpdateOrder() const { return menu_back_key::kPanelUpdateOrder; }
+
+void FixedLevelChoiceController::Wire() {
+    if (BackButton && BackButton->GetButton()) OnClick(*BackButton->GetButton(), [this] { GoBack(); });
+    if (PicturesButton && PicturesButton->GetButton())
+        OnClick(*PicturesButton->GetButton(), [this] { GoToImageLevelChoice(); });
+}
+
+void FixedLevelChoiceController::Update(float) {
+    if (GetInput().BackKeyDown()) GoBack();
+}
+
+void FixedLevelChoiceController::Setup() { Enter(); }
+
+pf::Sequence FixedLevelChoiceController::EntrySequence() {
+    SetupHeading();
+    SetupLevels();
+    co_await UnlockAndCompleteLevels(completedButton_, newlyUnlocked_);
+}
+
+void FixedLevelChoiceController::SetupHeading() {
+    if (!currentCategory) return;
+    if (!SingleTopLevelCategory() && CategoryNameText)
+        CategoryNameText->SetText("<color='" + HeadingColor(*currentCategory) + "'>" + currentCategory->name +
+                                  "</color>:\nCHOOSE LEVEL");
+    categoryPoints = category_progress::ShownPoints(Data(), *currentCategory);
+    if (CategoryPointsText) CategoryPointsText->SetText(std::to_string(categoryPoints));
+    if (PicturesButton) PicturesButton->SetShown(LastPlayedLevel() != nullptr);
+}
+
+void FixedLevelChoiceController::ClearLevels() {
+    for (pf::Element* e : levelButtonObjects) {
+        // A pooled button keeps no level's name while it waits, so a path finds only the shown one.
+        e->SetName("Level");
+        levelButtonObjectPool->ReturnObject(e);
+    }
+    levelButtonObjects.clear();
+}
+
+void FixedLevelChoiceController::SetupLevels() {
+    ClearLevels();
+    completedButton_ = nullptr;
+    newlyUnlocked_.clear();
+    if (!currentCategory) return;
+    const Value completed = Data().getProperty(gameplay_keys::kGameCategoryCompleted);
+    const Value unlocked = Data().getProperty(gameplay_keys::kGameCategoriesUnlocked);
+    const bool hasCompleted = completed.IsText();
+    const bool hasUnlocked = unlocked.IsTextList();
+
+    int easyCount = 0, mediumCount = 0, hardCount = 0;
+    float height = 0;
+    for (const Category& level : currentCategory->categories) {
+        // A level outside the three columns has no place on the map.
+        if (!category_progress::IsMapLevel(level)) continue;
+        pf::Element* e = levelButtonObjectPool->GetObject();
+        if (!e) continue;
+        auto* button = e->GetComponent<FixedLevelButton>();
+        button->levelChoiceController = this;
+
+        int state = FixedLevelButton::LOCKED;
+        if (Data().IsCategoryUnlocked(level.id)) {
+            state = FixedLevelButton::UNLOCKED;
+            const auto& ids = unlocked.Texts();
+            if (hasUnlocked && std::find(ids.begin(), ids.end(), level.id) != ids.end()) {
+                newlyUnlocked_.push_back(button);
+                state = FixedLevelButton::JUST_UNLOCKED;
+            }
+            if (Data().IsCategoryCompleted(level.id)) {
+                if (hasCompleted && level.id == completed.Text()) {
+                    state = FixedLevelButton::JUST_COMPLETED;
+                    completedButton_ = button;
+                } else {
+                    state = FixedLevelButton::COMPLETED;
+                }
+            }
+        }
+
+        pf::Element* column = nullptr;
+        int count = 0;
+        if (level.difficulty == "Easy") {
+            column = easyLevelButtonsParent;
+            count = ++easyCount;
+        } else if (level.difficulty == "Medium") {
+            column = mediumLevelButtonsParent;
+            count = ++mediumCount;
+        } else {
+            column = hardLevelButtonsParent;
+            count = ++hardCount;
+        }
+        e->SetParent(*column);
+        button->Setup(count, level, state);
+        levelButtonObjects.push_back(e);
+        height = std::max(height, button->GetPadding());
+    }
+    ColumnsContainerRectTransform->size = {kContainerWidth, height};
+    if (StayTuned) StayTuned->SetParent(*mediumLevelButtonsParent);
+}
+
+pf::Sequence FixedLevelChoiceController::UnlockAndCompleteLevels(
+    FixedLevelButton* categoryCompleted, std::vector<FixedLevelButton*> categoriesUnlocked) {
+    co_await pf::Wait(0.5);
+    if (categoryCompleted) {
+        categoryCompleted->button->Play("FixedLevelButton_Complete");
+        co_await pf::Wait(1.0);
+    }
+    if (!categoriesUnlocked.empty()) {
+        for (FixedLevelButton* b : categoriesUnlocked) {
+            b->SetupContent(0);
+            b->button->Play("FixedLevelButton_Unlock");
+        }
+        co_await pf::Wait(0.5);
+    }
+    FinishSetup();
+}
+
+void FixedLevelChoiceController::FinishSetup() {
+    SetReady(true);
+    Data().setProperty(gameplay_keys::kGameCategoryCompleted, Value());
+    Data().setProperty(gameplay_keys::kGameCategoriesUnlocked, Value());
+    Data().setProperty(gameplay_keys::kGamePadlocksUnlocked, Value());
+}
+
+void FixedLevelChoiceController::OnClickLevel(const Category& category) {
+    if (IsReady()) GoToNextScreen(category);
+}
+
+void FixedLevelChoiceController::WriteLevelStartProperties(const Category& level) {
+    GameDataManager* data = GameDataManager::Instance;
+    if (!data) return;
+    data->setProperty(gameplay_keys::kGameState, std::string(gameplay_keys::kStateGame));
+    data->setProperty(gameplay_keys::kGameMode, GameMode::FIXED_ROUND);
+    data->setProperty(gameplay_keys::kGameCategory, &level);
+    data->setProperty(gameplay_keys::kGameResult, Value());
+    data->setProperty(kLastPlayedLevelKey, level.id);
+}
+
+const Category* FixedLevelChoiceController::LastPlayedLevel() const {
+    if (!currentCategory || !GameDataManager::Instance) return nullptr;
+    const Value id = Data().getProperty(kLastPlayedLevelKey);
+    if (!id.IsText()) return nullptr;
+    for (const Category& level : currentCategory->categories)
+        if (level.id == id.Text()) return &level;
+    return nullptr;
+}
+
+void FixedLevelChoiceController::GoToNextScreen(const Category& category) {
+    Leave();
+    WriteLevelStartProperties(category);
+    GetRuntime().LoadScene("GameScene");
+}
+
+bool FixedLevelChoiceController::BackKeyFree() const { return menu_back_key::IsFree(*this); }
+
+void FixedLevelChoiceController::GoBack() {
+    if (!IsReady()) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (popup && popup->IsClosing()) return;
+    // Only the key defers to what lies above the map; the Back button cannot be reached under them.
+    if (GetInput().BackKeyDown() && !BackKeyFree()) return;
+    SoundManager::PlaySound("menu-click");
+    GoToPreviousScreen();
+}
+
+void FixedLevelChoiceController::GoToPreviousScreen() {
+    LeaveAndHide();
+    if (SingleTopLevelCategory()) {
+        MainMenu->Show();
+        if (auto* menu = MainMenu->GetComponent<MainMenuController>()) menu->Setup();
+    } else {
+        CategoryChoice->Show();
+        if (auto* choice = CategoryChoice->GetComponent<CategoryChoiceController>())
+            choice->FromFixedLevelChoice();
+    }
+}
+
+void FixedLevelChoiceController::GoToImageLevelChoice() {
+    const Category* level = LastPlayedLevel();
+    if (!level || !ImageLevelChoice) return;
+    auto* images = ImageLevelChoice->GetComponent<ImageLevelChoiceController>();
+    if (!images) return;
+    SoundManager::PlaySound("menu-click");
+    LeaveAndHide();
+    images->SetCategory(*level);
+    images->Enter();
+}
+
+void FixedLevelChoiceController::ShowLevelLockedPopup(const Category& category) {
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    popup->SetupContent(PopupPrefab::LevelLockedPopupPrefab);
+    std::string id = category.id;
+    popup->SetupActionButton1("UNLOCK", [this, alive = Weak(), id] {
+        if (!pf::IsAlive(alive) || !GameDataManager::Instance) return;
+        if (const Category* level = Data().GetCategory(id)) TryToUnlockLevel(*level);
+    });
+    popup->Show();
+}
+
+void FixedLevelChoiceController::TryToUnlockLevel(const Category& category) {
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    GameDataManager& data = Data();
+    if (data.credits < kUnlockPrice) {
+        if (popup) popup->Close();
+        if (ShopController) ShopController->Show();
+        return;
+    }
+    data.ForceUnlockCategory(category.id);
+    float height = 0;
+    for (pf::Element* e : levelButtonObjects) {
+        auto* button = e->GetComponent<FixedLevelButton>();
+        button->Resetup();
+        height = std::max(height, button->GetPadding());
+    }
+    ColumnsContainerRectTransform->size = {kContainerWidth, height};
+    data.credits -= kUnlockPrice;
+    data.SaveUserData();
+    data.UpdateTopBar();
+    if (popup) popup->Close();
+
+    AnalyticsManager::Event e(AnalyticsManager::EventType::FORCE_UNLOCK);
+    e.SetParameter("level", category.id);
+    e.SetParameter("credits", data.credits.Get());
+    e.SetParameter("diamonds", data.diamonds.Get());
+    AnalyticsManager::Log(e);
+}
+
+void FixedLevelChoiceController::ShowNoDiamondsPopup() {
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    popup->SetupContent(PopupPrefab::NotEnoughDiamonds);
+    ::ShopController* shop = ShopController;
+    popup->SetupActionButton1("GET MORE", [popup, shop, alive = Weak()] {
+        if (pf::IsAlive(alive) && shop) shop->Show();
+        popup->Close();
+    });
+    popup->Show();
+}

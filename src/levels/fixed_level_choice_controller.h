@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/element.h"
+#include "platform/panel.h"
+
+struct Category;
+class FixedLevelButton;
+class ImageLevelChoiceController;
+class ShopController;
+class SimpleObjectPool;
+
+// The fixed level map: a category's levels in three difficulty columns, their joints, and the return
+// sequence after a winning round. It is ready for level starts and the back key when its entry (the
+// return sequence) has ended.
+class FixedLevelChoiceController : public pf::Panel {
+public:
+    pf::Element* FixedLevelChoice = nullptr;
+    pf::Element* CategoryChoice = nullptr;
+    pf::Element* MainMenu = nullptr;
+    pf::Text* CategoryNameText = nullptr;
+    pf::Text* CategoryPointsText = nullptr;
+    pf::Element* ColumnsContainerRectTransform = nullptr;
+    SimpleObjectPool* levelButtonObjectPool = nullptr;
+    pf::Element* easyLevelButtonsParent = nullptr;
+    pf::Element* mediumLevelButtonsParent = nullptr;
+    pf::Element* hardLevelButtonsParent = nullptr;
+    pf::Element* StayTuned = nullptr;
+    ::ShopController* ShopController = nullptr;
+    pf::Element* BackButton = nullptr;
+    // Opens the picture questions of the map's most recently played level.
+    pf::Element* PicturesButton = nullptr;
+    pf::Element* ImageLevelChoice = nullptr;
+
+    const Category* currentCategory = nullptr;
+    int categoryPoints = 0;
+    std::vector<pf::Element*> levelButtonObjects;
+
+    static constexpr float kContainerWidth = 660;
+    static constexpr int kUnlockPrice = 250;
+    // In-memory only (a gameplay property): the level a start from this map, or `--level`, played last.
+    static constexpr const char* kLastPlayedLevelKey = "last_fixed_level";
+
+    int UpdateOrder() const override;
+    // Binds the panel's buttons once the screen has set the fields above.
+    void Wire();
+    void Update(float dt) override;
+
+    // Shows the map of currentCategory: heading, levels, then the return sequence (the panel's entry).
+    void Setup();
+    void SetCategory(const Category& category) { currentCategory = &category; }
+
+    bool SetupDone() const { return IsReady(); }
+    void OnClickLevel(const Category& category);
+    void GoBack();
+    void ShowLevelLockedPopup(const Category& category);
+    void ShowNoDiamondsPopup();
+
+    // The gameplay properties of a level start (also used by the start straight into a level).
+    static void WriteLevelStartProperties(const Category& level);
+    // The level of this map played most recently in this run, if any.
+    const Category* LastPlayedLevel() const;
+
+protected:
+    pf::Sequence EntrySequence() override;
+
+private:
+    void SetupHeading();
+    void SetupLevels();
+    void ClearLevels();
+    void FinishSetup();
+    void GoToNextScreen(const Category& category);
+    void GoToPreviousScreen();
+    void GoToImageLevelChoice();
+    void TryToUnlockLevel(const Category& category);
+    pf::Sequence UnlockAndCompleteLevels(FixedLevelButton* categoryCompleted,
+                                         std::vector<FixedLevelButton*> categoriesUnlocked);
+    bool BackKeyFree() const;
+
+    FixedLevelButton* completedButton_ = nullptr;
+    std::vector<FixedLevelButton*> newlyUnlocked_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace pf {
+class Element;
+class Scene;
+}  // namespace pf
+class CategoryChoiceController;
+class MainMenuController;
+class SettingsPanelController;
+
+// The main menu ("MainMenu"): logo, START, rate, more games, shop, settings and feedback buttons and the
+// main character.
+MainMenuController& BuildMainMenu(pf::Scene& scene, pf::Element& parent);
+// The category choice ("CategoryChoice"): heading, back button, one "Category-<id>" button per top-level
+// category that has somewhere to go. Hidden until entered.
+CategoryChoiceController& BuildCategoryChoice(pf::Element& parent);
+// The settings panel ("SettingsPanel") and its overlay, closed.
+SettingsPanelController& BuildSettingsPanel(pf::Element& parent);

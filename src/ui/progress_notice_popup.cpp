@@ -1,0 +1,18 @@
+#include "ui/progress_notice_popup.h"
+
+#include "platform/scene.h"
+#include "progress/game_data_manager.h"
+#include "ui/popup_interface_controller.h"
+
+void ProgressNoticePopup::Update(float) {
+    GameDataManager* data = GameDataManager::Instance;
+    if (!data || (!data->PeekNotice() && !data->PeekSaveFailureNotice())) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup || popup->IsOpen()) return;
+    auto notice = data->PeekNotice() ? data->TakeNotice() : data->TakeSaveFailureNotice();
+    popup->SetupContent(*notice);
+    popup->SetOverlayColor({0, 0, 0, 0.6f});
+    popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));  // white text reads better on it than on red
+    popup->SetupActionButton1("OK", [popup] { popup->Close(); });
+    popup->Show();
+}

@@ -1,0 +1,84 @@
+#include "ui/settings_panel_controller.h"
+
+#include "platform/scene.h"
+#include "services/shop_controller.h"
+#include "services/store_links.h"
+#include "ui/menu_back_key.h"
+#include "ui/popup_interface_controller.h"
+#include "ui/sound_manager.h"
+
+int SettingsPanelController::UpdateOrder() const { return menu_back_key::kSettingsUpdateOrder; }
+
+void SettingsPanelController::Start() {
+    CheckSoundsAndMusicIcons();
+    if (!isOpen && UntouchableOverlay) UntouchableOverlay->Hide();
+}
+
+void SettingsPanelController::Update(float) {
+    if (!isOpen || !GetInput().BackKeyDown()) return;
+    // A popup above the panel (feedback) takes the key first.
+    if (auto* popup = GetScene().Find<PopupInterfaceController>())
+        if (popup->IsOpen() || popup->IsClosing()) return;
+    if (ShopController && ShopController->IsShown()) return;
+    ToggleSettings();
+}
+
+void SettingsPanelController::CheckSoundsAndMusicIcons() {
+    SoundManager* sound = SoundManager::Instance;
+    bool soundsOn = !sound || sound->IsSoundOn();
+    bool musicOn = !sound || sound->IsMusicOn();
+    if (SoundsButtonImage) SoundsButtonImage->color = soundsOn ? kOnColor : kOffColor;
+    if (MusicButtonImage) MusicButtonImage->color = musicOn ? kOnColor : kOffColor;
+}
+
+void SettingsPanelController::ToggleSettings() {
+    SoundManager::PlaySound("menu-click");
+    CheckSoundsAndMusicIcons();
+    if (isOpen) {
+        SettingsPanel->Play("settings-hide");
+        UntouchableOverlay->Hide();
+        isOpen = false;
+    } else {
+        SettingsPanel->Show();
+        SettingsPanel->Play("settings-show");
+        UntouchableOverlay->Show();
+        isOpen = true;
+    }
+}
+
+void SettingsPanelController::ToggleSound() {
+    SoundManager::PlaySound("menu-click");
+    if (SoundManager::Instance) SoundManager::Instance->ToggleSound();
+    CheckSoundsAndMusicIcons();
+}
+
+void SettingsPanelController::ToggleMusic() {
+    SoundManager::PlaySound("menu-click");
+    if (SoundManager::Instance) SoundManager::Instance->ToggleMusic();
+    CheckSoundsAndMusicIcons();
+}
+
+void SettingsPanelController::OpenShop() {
+    ToggleSettings();
+    if (ShopController) ShopController->Show();
+}
+
+void SettingsPanelController::RateGame() {
+    SoundManager::PlaySound("menu-click");
+    store_links::Open(*this, store_links::AppDetails());
+}
+
+void SettingsPanelController::LeaveFeedback() {
+    SoundManager::PlaySound("menu-click");
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    popup->SetupContent(PopupPrefab::LeaveFeedback);
+    popup->SetOverlayColor({0, 0, 0, 0.3f});
+    popup->SetupActionButton1("Close", [popup] { popup->Close(); });
+    popup->Show();
+}
+
+void SettingsPanelController::MoreGames() {
+    SoundManager::PlaySound("menu-click");
+    store_links::Open(*this, store_links::PublisherSearch());
+}

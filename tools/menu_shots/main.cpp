@@ -1,0 +1,123 @@
+// menu_shots: pictures of the menu screen's panels and popups, played through the script driver and drawn
+// offscreen with the SDL back end, for looking at them (docs/screens/menu-*.png).
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "backend/headless/script_driver.h"
+#include "backend/sdl/sdl_backend.h"
+#include "platform/fs.h"
+#include "platform/platform.h"
+#include "progress/game_data_manager.h"
+#include "screens/screens.h"
+#include "services/rate_popup_controller.h"
+#include "ui/popup_interface_controller.h"
+
+namespace {
+
+// A player some way into the game: three Geography levels won, one lost, two History levels won.
+void GiveProgress(GameDataManager& data) {
+    data.categoryPoints["geo-first-steps"] = 10;
+    data.categoryPoints["geo-flags"] = 9;
+    data.categoryPoints["geo-capitals"] = 8;
+    data.categoryPoints["geo-rivers-seas"] = 6;
+    data.categoryPoints["his-ancient-times"] = 10;
+    data.categoryPoints["his-games"] = 8;
+    data.categoryPoints["sci-animals"] = 9;
+    data.credits = 385;
+    data.diamonds = 2;
+    data.SaveUserData();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: menu_shots DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    std::filesystem::path out = argv[2];
+    std::filesystem::create_directories(out);
+    pf::fs::SetDataFolder(argv[1]);
+    pf::fs::SetPrivateFolder(std::filesystem::temp_directory_path() / "quiz-menu-shots");
+    std::filesystem::remove_all(pf::fs::PrivateFolder());
+
+    pf::BackendOptions options;
+    options.offscreen = true;
+    options.dataDir = argv[1];
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    if (!backend || !backend->CreateWindow(&error)) {
+        std::fprintf(stderr, "menu_shots: %s\n", error.c_str());
+        return 1;
+    }
+    pf::ScreenRegistry registry;
+    RegisterScreens(registry);
+    pf::Runtime runtime(registry);
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+    runtime.LoadSceneNow("MenuScene");
+
+    pf::ScriptDriver::Options driverOptions;
+    driverOptions.scriptName = "menu_shots";
+    driverOptions.screenshot = [&](const std::filesystem::path& file, std::string* err) {
+        backend->Render(runtime);
+        return backend->SaveScreenshot(out / file, err);
+    };
+    pf::ScriptDriver driver(runtime, driverOptions);
+    int line = 0, failures = 0;
+    auto run = [&](const std::string& text) {
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) {
+            std::ostringstream sink;
+            std::string message;
+            if (driver.RunLine(l, ++line, sink, message) != -1) {
+                std::fprintf(stderr, "menu_shots: %s: %s\n", l.c_str(), message.c_str());
+                ++failures;
+            }
+        }
+    };
+
+    run("wait 1\n"
+        "screenshot menu-main-menu.png\n"
+        "tap SettingsButton\nwait 0.5\nscreenshot menu-settings.png\n"
+        "tap SettingsPanel/FeedbackButton\nwait 0.5\nscreenshot menu-popup-feedback-settings.png\n"
+        "back\nwait 0.3\ntap SettingsPanel/CloseButton\nwait 0.5\n"
+        "tap MainMenu/FeedbackButton\nwait 0.5\nscreenshot menu-popup-feedback.png\nback\nwait 0.3\n");
+
+    GiveProgress(*GameDataManager::Instance);
+    auto* rate = runtime.CurrentScene().Find<RatePopupController>();
+    GameDataManager::Instance->showRatePopupCounter = 0;
+    rate->Show();
+    run("wait 0.5\nscreenshot menu-popup-rate.png\n");
+    rate->OnClickLikeYes();
+    run("wait 0.5\nscreenshot menu-popup-rate-like-yes.png\n");
+    rate->OnClickLikeNo();
+    run("wait 0.5\nscreenshot menu-popup-rate-like-no.png\nback\nwait 0.3\n");
+
+    run("tap StartButton\nwait 1\nscreenshot menu-category-choice.png\n"
+        "tap Category-geography\nwait 1\nscreenshot menu-level-map.png\n"
+        "drag FixedLevelChoice/Scroll 0 400\nwait 0.5\nscreenshot menu-level-map-scrolled.png\n"
+        "tap Level-geo-mountains\nwait 0.5\nscreenshot menu-popup-level-locked.png\nback\nwait 0.3\n"
+        "tap Level-geo-more-flags/JointTop\nwait 0.5\nscreenshot menu-popup-joint-unlocks.png\nback\nwait "
+        "0.3\n"
+        "tap Level-geo-mountains/JointLeft\nwait 0.5\nscreenshot menu-popup-joint-must-win.png\nback\nwait "
+        "0.3\n");
+
+    // The pictures of the level played last.
+    GameDataManager::Instance->setProperty("last_fixed_level", "geo-first-steps");
+    run("back\nwait 0.7\ntap Category-geography\nwait 1\ntap PicturesButton\nwait 1\n"
+        "screenshot menu-image-level-choice.png\n"
+        "tap Picture-1\nwait 0.5\nscreenshot menu-popup-picture-question.png\nback\nwait 0.3\n");
+
+    auto* popup = runtime.CurrentScene().Find<PopupInterfaceController>();
+    popup->SetupContent(std::string("Nothing on this device could open the link."));
+    popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));
+    popup->SetOverlayColor({0, 0, 0, 0.3f});
+    popup->SetupActionButton1("OK", [popup] { popup->Close(); });
+    popup->Show();
+    run("wait 0.5\nscreenshot menu-popup-link-failed.png\n");
+    std::printf("menu_shots: %d failures\n", failures);
+    return failures ? 1 : 0;
+}
