@@ -55,10 +55,9 @@ std::optional<std::string> KeyName(SDL_Keycode key) {
     return name;
 }
 
-std::shared_ptr<const LinkResult> SdlLinkOpener::Open(std::string_view url) {
-#if defined(__linux__) && !defined(__ANDROID__)
-    return desktop_.Open(url);
-#else
+namespace {
+// Compiled everywhere, so the phones' path builds with the desktop's.
+[[maybe_unused]] std::shared_ptr<const LinkResult> OpenWithSdl(std::string_view url) {
     auto result = std::make_shared<LinkResult>();
     if (!IsOpenableUrl(url)) {
         LogWarning("refusing to open the link \"" + std::string(url) + "\"");
@@ -70,6 +69,14 @@ std::shared_ptr<const LinkResult> SdlLinkOpener::Open(std::string_view url) {
     if (!ok) LogWarning("cannot open " + copy + ": " + SDL_GetError());
     result->state = ok ? LinkResult::Opened : LinkResult::Failed;
     return result;
+}
+}  // namespace
+
+std::shared_ptr<const LinkResult> SdlLinkOpener::Open(std::string_view url) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return desktop_.Open(url);
+#else
+    return OpenWithSdl(url);
 #endif
 }
 
