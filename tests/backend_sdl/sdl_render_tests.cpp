@@ -717,3 +717,20 @@ TEST(SdlTextMetrics, SummedWordWidthsNeverFallShortOfTheDrawnLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlLinkOpener, TheWindowOpensLinksAndRefusesOnesThatReadAsOptions) {
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    options.offscreen = true;
+    auto backend = pf::CreateSdlBackend(options);
+    ASSERT_NE(backend->GetLinkOpener(), nullptr);
+    for (const char* bad : {"-rf", "", "https://example.org/\x01"}) {
+        auto result = backend->GetLinkOpener()->Open(bad);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->IsFailed()) << bad;
+    }
+}
+
+}  // namespace
