@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/content_loader.h"
+#include "content/game_content.h"
 #include "platform/fs.h"
 
 namespace {
@@ -157,6 +158,24 @@ void BM_ContentLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
+
+// The second and later loads of one run (start-up check, level start, data owner): the same files read
+// again and found converted already, the model copied out.
+void BM_ContentLoadAgain(benchmark::State& state) {
+    GameContent warm;
+    warm.dataFolder = QUIZ_DATA_DIR;
+    if (!warm.LoadContent()) state.SkipWithError("the shipped pack does not load");
+    for (auto _ : state) {
+        GameContent c;
+        c.dataFolder = QUIZ_DATA_DIR;
+        if (!c.LoadContent()) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(c.questions.data());
+        state.PauseTiming();
+        c = GameContent();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ContentLoadAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

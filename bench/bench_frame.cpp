@@ -59,6 +59,20 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Args({500, 100})->Args({500, 0})->Args({2000, 400})->Unit(benchmark::kMicrosecond);
 
+// A quiet frame as the window runs it: the frame, then the check whether anything would be drawn
+// differently (a walk over the shown tree) before it goes to sleep.
+void BM_QuietFrameWithChangeCheck(benchmark::State& state) {
+    pf::ScreenRegistry registry;
+    registry.Register("Bench", [&](pf::Scene& s) { BuildTree(s, 500, 0); });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Bench");
+    for (auto _ : state) {
+        runtime.Frame(1.0f / 60.0f);
+        benchmark::DoNotOptimize(runtime.FrameChanged());
+    }
+}
+BENCHMARK(BM_QuietFrameWithChangeCheck)->Unit(benchmark::kMicrosecond);
+
 // Layout alone, with every label's text changing each frame (the worst case for text wrapping).
 void BM_LayoutChangingTexts(benchmark::State& state) {
     pf::ScreenRegistry registry;

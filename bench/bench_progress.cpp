@@ -1,8 +1,14 @@
 // Saving the progress record of a player with 10,000 categories: building and serialising the record, next
 // to the durable write (temporary file, fsync, rename, folder fsync) that follows it on every save.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "progress/progress_store.h"
@@ -48,6 +54,41 @@ void BM_DurableWrite(benchmark::State& state) {
     }
 }
 
+// The floor: the same bytes written durably with nothing of the game's own: a temporary file beside the
+// target, write, fsync, close, rename over the target, fsync of the folder.
+bool BareDurableWrite(const std::filesystem::path& target, const std::string& bytes) {
+    const std::string tmp = target.string() + ".bench-tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return false;
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return false;
+    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    bool ok = ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
+}
+
+void BM_BareDurableWrite(benchmark::State& state) {
+    ProgressStore& s = BigStore();
+    const std::string bytes = s.SerializeUserData();
+    std::filesystem::create_directories(s.saveFolder);
+    const auto target = s.saveFolder / "bare.dat";
+    for (auto _ : state)
+        if (!BareDurableWrite(target, bytes)) state.SkipWithError("bare write failed");
+}
+
 void BM_SaveUserData(benchmark::State& state) {
     ProgressStore& s = BigStore();
     for (auto _ : state) {
@@ -55,10 +96,49 @@ void BM_SaveUserData(benchmark::State& state) {
     }
 }
 
+// The ratio in one place: the game's whole save (serialise and durable write) and the bare write of the
+// same bytes, alternating, so the disk's mood (other builds, other fsyncs) weighs on both alike.
+void BM_SaveAgainstBareWrite(benchmark::State& state) {
+    ProgressStore& s = BigStore();
+    const std::string bytes = s.SerializeUserData();
+    std::filesystem::create_directories(s.saveFolder);
+    const auto bare = s.saveFolder / "bare.dat";
+    std::vector<double> save, floor, serialise;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    bool saveFirst = true;
+    for (auto _ : state) {
+        // Which goes first swaps every round, so neither pays for the other's fsync more often.
+        for (int k = 0; k < 2; ++k) {
+            auto t0 = Clock::now();
+            bool ok = (k == 0) == saveFirst ? s.SaveUserData() : BareDurableWrite(bare, bytes);
+            if (!ok) state.SkipWithError("write failed");
+            ((k == 0) == saveFirst ? save : floor).push_back(ms(t0, Clock::now()));
+        }
+        saveFirst = !saveFirst;
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(s.SerializeUserData());
+        serialise.push_back(ms(t2, Clock::now()));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["save_ms"] = median(save);
+    state.counters["bare_write_ms"] = median(floor);
+    state.counters["ratio"] = median(save) / median(floor);
+    state.counters["serialise_ms"] = median(serialise);
+    state.counters["serialise_share"] = median(serialise) / median(floor);
+}
+BENCHMARK(BM_SaveAgainstBareWrite)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK(BM_SerializeUserData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveUserData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveUserData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "platform/data_lookup.h"
 #include "platform/fs.h"
 #include "platform/platform.h"
+#include "platform/random.h"
+#include "progress/player_settings.h"
 #include "screens/sample/sample_scene.h"
 #include "screens/screens.h"
 
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
     }
 
     pf::Runtime runtime(registry);
+    LoadAndApplyPlayerSettings(runtime);
     if (args.trace) {
         std::string error;
         if (!runtime.GetTrace().Open(*args.trace, &error)) {

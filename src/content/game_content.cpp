@@ -1,10 +1,40 @@
 #include "content/game_content.h"
 
+#include <mutex>
+
 #include "content/content_check.h"
 #include "content/content_file.h"
 #include "platform/fs.h"
 
 GameContent::GameContent() : dataFolder(pf::fs::DataFolder()) {}
+
+namespace {
+// The last pack converted in this process, keyed by its exact bytes: the start-up check, a level start and
+// the data owner all load the same files, and only the first pays for the conversion. Files that changed
+// (tests, a pack being edited) differ in their bytes and are converted again.
+struct ConvertedPack {
+    std::mutex mutex;
+    std::string categoriesBytes;
+    std::vector<Category> categories;
+    std::vector<std::string> questionBytes;
+    std::vector<Question> questions;
+    bool haveCategories = false, haveQuestions = false;
+};
+ConvertedPack& Converted() {
+    static ConvertedPack pack;
+    return pack;
+}
+}  // namespace
+
+void GameContent::ReleaseConvertedPack() {
+    ConvertedPack& pack = Converted();
+    std::lock_guard lock(pack.mutex);
+    pack.haveCategories = pack.haveQuestions = false;
+    pack.categoriesBytes = std::string();
+    pack.categories = {};
+    pack.questionBytes = {};
+    pack.questions = {};
+}
 
 std::optional<std::string> GameContent::LoadJson(const std::filesystem::path& filename) {
     std::string text;
@@ -22,6 +52,14 @@ bool GameContent::LoadCategories() {
         loadError->file = std::string(kCategoriesFile);
         return false;
     }
+    ConvertedPack& pack = Converted();
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        if (pack.haveCategories && pack.categoriesBytes == *text) {
+            categories = pack.categories;
+            return true;
+        }
+    }
     std::vector<Category> parsed;
     ContentError error;
     if (!ParseCategories(*text, kCategoriesFile, parsed, error, sources)) {
@@ -29,6 +67,12 @@ bool GameContent::LoadCategories() {
         return false;
     }
     categories = std::move(parsed);
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        pack.categoriesBytes = std::move(*text);
+        pack.categories = categories;
+        pack.haveCategories = true;
+    }
     return true;
 }
 
@@ -67,12 +111,27 @@ bool GameContent::LoadQuestions() {
         if (!text) break;
         texts.push_back(std::move(*text));
     }
+    ConvertedPack& pack = Converted();
+    const bool complete = texts.size() == kQuestionFiles.size();
+    if (complete && !sources) {
+        std::lock_guard lock(pack.mutex);
+        if (pack.haveQuestions && pack.questionBytes == texts) {
+            questions = pack.questions;
+            return true;
+        }
+    }
     questions.reserve(EstimateQuestionCount(texts));
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, texts[i])) return false;
-    if (texts.size() < kQuestionFiles.size()) {
+    if (!complete) {
         loadError->file = std::string(kQuestionFiles[texts.size()].name);
         return false;
+    }
+    if (!sources) {
+        std::lock_guard lock(pack.mutex);
+        pack.questionBytes = std::move(texts);
+        pack.questions = questions;
+        pack.haveQuestions = true;
     }
     return true;
 }
@@ -118,6 +177,20 @@ std::unique_ptr<Picture> GameContent::LoadJPG(const std::filesystem::path& folde
     auto picture = std::make_unique<Picture>();
     if (!DecodeJpeg(bytes, *picture)) return nullptr;
     return picture;
+}
+
+pf::TexturePtr GameContent::LoadQuestionTexture(std::string_view filename, int minWidth, int minHeight) {
+    const std::filesystem::path folder = pf::fs::DataFolder();
+    if (!pf::fs::IsSafeRelativePath(filename)) return nullptr;
+    const auto path = folder / std::filesystem::path(std::string(filename));
+    if (!pf::fs::IsInsideFolder(folder, path)) return nullptr;
+    std::string bytes;
+    if (!pf::fs::ReadFile(path, bytes)) return nullptr;
+    // The same magic-number check as DecodeJpeg(bytes, Picture&).
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xff ||
+        static_cast<unsigned char>(bytes[1]) != 0xd8)
+        return nullptr;
+    return pf::DecodeJpeg(bytes, std::string(filename), nullptr, minWidth, minHeight);
 }
 
 void GameContent::VerifyImages() const {

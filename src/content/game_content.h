@@ -10,6 +10,7 @@
 #include "content/content_loader.h"
 #include "content/content_model.h"
 #include "content/picture.h"
+#include "platform/texture.h"
 
 // The content half of the data owner: the category tree, the question list, their loaders and the
 // category searches. GameDataManager inherits it; tests and quizctl use it directly.
@@ -41,6 +42,10 @@ public:
     bool LoadImageTrueFalseQuestions();
     // LoadCategories, then LoadQuestions.
     bool LoadContent();
+    // A load of bytes converted before in this process copies that model instead of converting again (the
+    // start-up check, a level start and the data owner read the same pack). The owner that keeps the model
+    // for the run lets the spare copy go.
+    static void ReleaseConvertedPack();
 
     // Whole file at a full path as text; nullopt (and `loadError` set) if it cannot be read.
     std::optional<std::string> LoadJson(const std::filesystem::path& filename);
@@ -51,6 +56,9 @@ public:
     static std::unique_ptr<Picture> LoadJPG(std::string_view filename);
     // Same, relative to the given folder.
     static std::unique_ptr<Picture> LoadJPG(const std::filesystem::path& folder, std::string_view filename);
+    // The same checks, decoded straight into a texture no smaller than minWidth x minHeight where the file
+    // allows (scaled down in the decoder, never up); nullptr where LoadJPG gives none.
+    static pf::TexturePtr LoadQuestionTexture(std::string_view filename, int minWidth, int minHeight);
 
     // Loads and drops the picture of every image question; changes and reports nothing.
     void VerifyImages() const;

@@ -17,6 +17,6 @@ bool DecodeJpeg(std::string_view bytes, Picture& out, std::string* error) {
     }
     out.width = texture->Width();
     out.height = texture->Height();
-    out.rgba = texture->Pixels();
+    out.rgba.assign(texture->Pixels().begin(), texture->Pixels().end());
     return true;
 }

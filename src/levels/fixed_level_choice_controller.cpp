@@ -7,15 +7,13 @@
 #include "levels/category_progress.h"
 #include "levels/fixed_level_button.h"
 #include "levels/image_level_choice_controller.h"
-#include "menus/category_choice_controller.h"
-#include "menus/main_menu_controller.h"
 #include "platform/geometry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
 #include "services/analytics_manager.h"
+#include "services/menu_back_key.h"
 #include "services/shop_controller.h"
-#include "ui/menu_back_key.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
 
@@ -200,11 +198,10 @@ void FixedLevelChoiceController::GoToPreviousScreen() {
     LeaveAndHide();
     if (SingleTopLevelCategory()) {
         MainMenu->Show();
-        if (auto* menu = MainMenu->GetComponent<MainMenuController>()) menu->Setup();
+        if (SetupMainMenu) SetupMainMenu();
     } else {
         CategoryChoice->Show();
-        if (auto* choice = CategoryChoice->GetComponent<CategoryChoiceController>())
-            choice->FromFixedLevelChoice();
+        if (FromFixedLevelChoice) FromFixedLevelChoice();
     }
 }
 

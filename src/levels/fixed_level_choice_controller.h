@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     pf::Element* FixedLevelChoice = nullptr;
     pf::Element* CategoryChoice = nullptr;
     pf::Element* MainMenu = nullptr;
+    // The way back, set by the screen (the menus stand above the level choice): the main menu's Setup() and
+    // the category choice's FromFixedLevelChoice().
+    std::function<void()> SetupMainMenu;
+    std::function<void()> FromFixedLevelChoice;
     pf::Text* CategoryNameText = nullptr;
     pf::Text* CategoryPointsText = nullptr;
     pf::Element* ColumnsContainerRectTransform = nullptr;

@@ -9,7 +9,7 @@
 #include "platform/scene.h"
 #include "platform/texture.h"
 #include "progress/game_data_manager.h"
-#include "ui/menu_back_key.h"
+#include "services/menu_back_key.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
 

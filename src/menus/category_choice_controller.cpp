@@ -7,7 +7,7 @@
 #include "menus/main_menu_controller.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
-#include "ui/menu_back_key.h"
+#include "services/menu_back_key.h"
 #include "ui/sound_manager.h"
 
 CategoryChoiceController::Target CategoryChoiceController::TargetOf(const Category& category) {

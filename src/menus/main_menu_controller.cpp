@@ -11,7 +11,7 @@
 #include "services/rate_popup_controller.h"
 #include "services/shop_controller.h"
 #include "services/store_links.h"
-#include "ui/menu_back_key.h"
+#include "services/menu_back_key.h"
 #include "ui/sound_manager.h"
 
 namespace {

@@ -380,7 +380,73 @@ namespace {
 }
 }  // namespace
 
+namespace {
+
+size_t ChannelWidth(Channel channel) {
+    switch (channel) {
+        case Channel::Scale:
+        case Channel::Position:
+            return 2;
+        case Channel::Color:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+bool SameValue(const std::array<float, 4>& a, const std::array<float, 4>& b, size_t width) {
+    for (size_t i = 0; i < width; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-4f) return false;
+    return true;
+}
+
+// A state that ends elsewhere than it starts (shrink, enlarge, fade-out): replaying it would jump back.
+bool IsOneWay(const AnimationState& st) {
+    if (st.loop || st.duration <= 0) return false;
+    for (const Track& t : st.tracks)
+        if (!t.relative && !t.fromCurrent && t.keys.size() > 1 &&
+            !SameValue(t.keys.front().value, t.keys.back().value, ChannelWidth(t.channel)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool Element::AlreadyIn(const AnimationState& st) const {
+    if (!IsOneWay(st)) return false;
+    if (animating_) return playing_ == &st;
+    // A fresh element has played nothing: its first state is its entrance.
+    if (currentState_.empty()) return false;
+    bool hides = false;
+    for (const Track& t : st.tracks) {
+        if (t.relative || t.keys.empty()) return false;
+        const auto& end = t.keys.back().value;
+        if (!SameValue(CurrentValue(static_cast<int>(t.channel)), end, ChannelWidth(t.channel))) return false;
+        if ((t.channel == Channel::Scale && (end[0] == 0 || end[1] == 0)) ||
+            (t.channel == Channel::Opacity && end[0] == 0))
+            hides = true;
+    }
+    // The same state again, or any state that hides an element already hidden by another ("shrink" after
+    // "not-visible"); a different entrance state still plays.
+    return hides || playing_ == &st;
+}
+
 void Element::Play(std::string_view name) {
+    auto it = states_.find(name);
+    if (it == states_.end()) NoSuchState(*this, name);
+    const AnimationState& st = it->second;
+    // Already there or on its way: restarting would pop the element back to the state's start.
+    if (AlreadyIn(st)) {
+        if (animating_ && playing_ == &st) return;
+        currentState_ = it->first;
+        playing_ = &st;
+        animating_ = false;
+        return;
+    }
+    Restart(name);
+}
+
+void Element::Restart(std::string_view name) {
     auto it = states_.find(name);
     if (it == states_.end()) NoSuchState(*this, name);
     const AnimationState& st = it->second;
@@ -392,13 +458,15 @@ void Element::Play(std::string_view name) {
     animTime_ = 0;
     auto& trace = runtime_->GetTrace();
     if (trace.Enabled()) trace.Emit("anim", {{"path", Path()}, {"state", std::string(name)}});
-    if (st.duration <= 0 || (runtime_->reducedMotion && !st.loop)) {
+    // Reduced motion: every state, a looping one too, rests at its end values at once.
+    if (st.duration <= 0 || runtime_->reducedMotion) {
         for (size_t i = 0; i < st.tracks.size(); ++i) ApplyTrack(st.tracks[i], 1.f, animBase_[i]);
         animating_ = false;
         return;
     }
     for (size_t i = 0; i < st.tracks.size(); ++i) ApplyTrack(st.tracks[i], 0.f, animBase_[i]);
     animating_ = true;
+    runtime_->StartedMoving(*this);
 }
 
 void Element::Hide() {
@@ -425,8 +493,8 @@ void Element::CancelDelayedPlays() {
 
 size_t Element::PendingDelayedPlays() const {
     auto& scheduler = runtime_->GetScheduler();
-    return static_cast<size_t>(
-        std::count_if(delayedPlays_.begin(), delayedPlays_.end(), [&](TimerId t) { return scheduler.IsPending(t); }));
+    return static_cast<size_t>(std::count_if(delayedPlays_.begin(), delayedPlays_.end(),
+                                             [&](TimerId t) { return scheduler.IsPending(t); }));
 }
 
 bool Element::PlayIfNotCurrent(std::string_view name) {

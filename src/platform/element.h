@@ -91,6 +91,8 @@ public:
     float opacity = 1;   // group opacity: multiplies this element's and all descendants' alpha
     // Draws nothing outside its rectangle (children included). Scroll views set it.
     bool clipChildren = false;
+    // While set, neither this element nor anything below it takes touches (a popup window shrinking away).
+    bool passesTouches = false;
 
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin = min;
@@ -158,8 +160,13 @@ public:
     // --- animation states (defined by the screen, requested by name)
     void DefineState(std::string name, AnimationState state);
     bool HasState(std::string_view name) const;
-    // Plays the state from its start. Throws std::logic_error when the element has no such state.
+    // Plays the state from its start. Throws std::logic_error when the element has no such state. A state
+    // that ends elsewhere than it starts (shrink, enlarge) is not restarted while it plays, nor when the
+    // element, after an earlier state, already shows its end: "shrink" on a shrunk key leaves it shrunk
+    // instead of popping it back to full size.
     void Play(std::string_view name);
+    // Plays the state from its start even so (a popup opened over itself with new content pops in again).
+    void Restart(std::string_view name);
     // Plays it only if it is not already the current state (playing or finished); returns true if started.
     bool PlayIfNotCurrent(std::string_view name);
     // Jumps to the state's end values at once (it becomes the current state).
@@ -214,6 +221,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 
     std::map<std::string, AnimationState, std::less<>> states_;
+    bool AlreadyIn(const AnimationState& state) const;
     std::string currentState_;
     const AnimationState* playing_ = nullptr;
     bool animating_ = false;

@@ -1,8 +1,11 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/keys.h"
 #include "platform/log.h"
@@ -155,6 +158,7 @@ void Runtime::DoLoad(std::string_view name) {
     trace_.Emit("scene", {{"name", std::string(name)}});
     (*builder)(*scene_);
     UpdateLayout();
+    changedOutsideFrame_ = true;
 }
 
 void Runtime::Frame(float dt) {
@@ -165,25 +169,151 @@ void Runtime::Frame(float dt) {
         ~InFrame() { flag = false; }
     } guard(inFrame_);
     ++frames_;
+    // The clock and Update() get the time the loop slept; animations do not: nothing ran while it slept,
+    // and a state started by this frame's input or timers must start from its beginning.
+    const float stepDt = dt;
+    dt += static_cast<float>(slept_);
+    slept_ = 0;
     scheduler_.Advance(dt);
-    mainQueue_.Drain();
+    if (frameRequestedAt_ >= 0 && frameRequestedAt_ <= Now() + 1e-9) frameRequestedAt_ = -1;
+    bool work = changedOutsideFrame_;
+    changedOutsideFrame_ = false;
+    work |= mainQueue_.Drain() != 0;
+    work |= input_.HasQueued();
     RouteInput();
-    RunStarts();
+    work |= RunStarts();
     RunUpdates(dt);
-    scheduler_.RunDue();
-    StepAnimations(dt);
+    work |= scheduler_.RunDue() != 0;
+    StepAnimations(stepDt);
+    work |= animationsRan_;
     if (loadPending_) {
         loadPending_ = false;
         DoLoad(pendingLoad_);
+        work = true;
     }
     CompactComponents();
-    FreeDeferred();
+    work |= FreeDeferred();
     UpdateLayout();
+    frameWork_ = work;
+    changeKnown_ = false;
 }
 
-void Runtime::RegisterComponent(Component* c) { components_.push_back(c); }
+bool Runtime::FrameChanged() {
+    if (changeKnown_) return frameChanged_;
+    changeKnown_ = true;
+    // Update() may change public fields that no flag sees: compare what would be drawn. Busy frames are
+    // drawn anyway, and the walk runs only when a back end asks, so headless runs never pay for it.
+    if (frameWork_) {
+        signatureValid_ = false;
+        frameChanged_ = true;
+    } else {
+        uint64_t sig = DrawSignature();
+        frameChanged_ = !signatureValid_ || sig != signature_;
+        signature_ = sig;
+        signatureValid_ = true;
+    }
+    return frameChanged_;
+}
 
-void Runtime::UnregisterComponent(Component*) { componentsDirty_ = true; }
+double Runtime::IdleSeconds() {
+    if (FrameChanged() || changedOutsideFrame_ || loadPending_ || !movingOrder_.empty() ||
+        input_.HasQueued() || mainQueue_.Pending())
+        return 0;
+    double wait = std::numeric_limits<double>::infinity();
+    if (auto due = scheduler_.NextDue()) wait = std::min(wait, *due - Now());
+    if (frameRequestedAt_ >= 0) wait = std::min(wait, frameRequestedAt_ - Now());
+    return std::max(0.0, wait);
+}
+
+void Runtime::RequestFrameIn(double seconds) {
+    double at = Now() + std::max(0.0, seconds);
+    if (frameRequestedAt_ < 0 || at < frameRequestedAt_) frameRequestedAt_ = at;
+}
+
+namespace {
+// Mixes what the renderer reads, a 64-bit word at a time (byte-wise hashing cost more than the layout).
+struct Hasher {
+    uint64_t h = 0x243f6a8885a308d3ull;
+    void Word(uint64_t v) {
+        h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+        }
+        if (n) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            Word(w ^ (static_cast<uint64_t>(n) << 56));
+        }
+    }
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+};
+
+uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+uint64_t Pair(float a, float b) { return Bits(a) | Bits(b) << 32; }
+
+void HashTree(const Element& e, Hasher& h) {
+    h.Word(reinterpret_cast<uintptr_t>(&e) ^ (e.IsShownSelf() ? 1ull << 63 : 0) ^
+           static_cast<uint64_t>(e.ChildCount()) << 48);
+    if (!e.IsShownSelf()) return;
+    const Affine& m = e.WorldTransform();
+    h.Word(Pair(m.a, m.b)), h.Word(Pair(m.c, m.d)), h.Word(Pair(m.tx, m.ty));
+    h.Word(Pair(e.CachedRectSize().x, e.CachedRectSize().y));
+    h.Word(Pair(e.pivot.x, e.pivot.y));
+    h.Word(Bits(e.WorldOpacity()) | (e.clipChildren ? 1ull << 32 : 0));
+    auto colour = [&](const Color& c) { h.Word(Pair(c.r, c.g)), h.Word(Pair(c.b, c.a)); };
+    if (const Text* t = e.GetText()) {
+        const std::string& s = t->GetText();
+        h.Word(s.size());
+        h.Bytes(s.data(), s.size());
+        colour(t->color);
+        h.Word(Pair(t->fontSize, t->lineSpacing));
+        h.Word(uint64_t(t->bold) | uint64_t(t->wrap) << 1 | uint64_t(t->hAlign) << 8 |
+               uint64_t(t->vAlign) << 16);
+    }
+    if (const Image* i = e.GetImage()) {
+        colour(i->color);
+        h.Word(Pair(i->fillAmount, i->cornerRadius));
+        h.Word(uint64_t(i->fillMethod) | uint64_t(static_cast<uint32_t>(i->fillOrigin)) << 8 |
+               uint64_t(i->preserveAspect) << 40 | uint64_t(i->gradientBottom.has_value()) << 41);
+        if (i->gradientBottom) colour(*i->gradientBottom);
+        h.Word(reinterpret_cast<uintptr_t>(i->GetTexture().get()));
+    }
+    if (const Button* b = e.GetButton())
+        h.Word(uint64_t(b->interactable) | uint64_t(b->dimWhenDisabled) << 1);
+    for (size_t i = 0; i < e.ChildCount(); ++i) HashTree(*e.Child(i), h);
+}
+}  // namespace
+
+uint64_t Runtime::DrawSignature() const {
+    Hasher h;
+    if (scene_) HashTree(scene_->Root(), h);
+    HashTree(*longLived_, h);
+    return h.h;
+}
+
+void Runtime::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    updateListDirty_ = true;
+}
+
+void Runtime::UnregisterComponent(Component*) {
+    componentsDirty_ = true;
+    updateListDirty_ = true;
+}
 
 void Runtime::CompactComponents() {
     if (!componentsDirty_) return;
@@ -201,8 +331,9 @@ void Runtime::DeferDelete(Sequence s) {
     if (s.Valid()) deadSequences_.push_back(std::move(s));
 }
 
-void Runtime::FreeDeferred() {
+bool Runtime::FreeDeferred() {
     // Sequences first: their frames may refer to components freed below (they only touch the scheduler).
+    bool any = !deadSequences_.empty() || !deadComponents_.empty() || !deadElements_.empty();
     while (!deadSequences_.empty() || !deadComponents_.empty() || !deadElements_.empty()) {
         auto seqs = std::move(deadSequences_);
         deadSequences_.clear();
@@ -214,49 +345,78 @@ void Runtime::FreeDeferred() {
         deadElements_.clear();
         elems.clear();
     }
+    return any;
 }
 
-void Runtime::RunStarts() {
+bool Runtime::RunStarts() {
+    bool any = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ || c->IsDestroyed() || !c->element_->IsShownInTree()) continue;
         c->started_ = true;
+        any = true;
         c->Start();
     }
+    return any;
 }
 
 void Runtime::RunUpdates(float dt) {
-    std::vector<Component*> batch;
-    batch.reserve(components_.size());
-    bool ordered = false;
-    for (Component* c : components_) {
-        if (!c->started_ || c->IsDestroyed()) continue;
-        if (c->UpdateOrder() != 0) ordered = true;
-        batch.push_back(c);
-    }
-    if (ordered)
-        std::stable_sort(batch.begin(), batch.end(),
+    // Sorted again only when components come or go, not every frame.
+    if (updateListDirty_) {
+        updateList_.clear();
+        for (Component* c : components_)
+            if (!c->IsDestroyed()) updateList_.push_back(c);
+        std::stable_sort(updateList_.begin(), updateList_.end(),
                          [](Component* a, Component* b) { return a->UpdateOrder() < b->UpdateOrder(); });
-    for (Component* c : batch) {
+        updateListDirty_ = false;
+    }
+    // Components added during the pass wait for the next frame; those destroyed during it are skipped.
+    updateBatch_.clear();
+    for (Component* c : updateList_)
+        if (c->started_ && !c->IsDestroyed()) updateBatch_.push_back(c);
+    for (Component* c : updateBatch_) {
         if (c->IsDestroyed() || !c->element_->IsShownInTree()) continue;
         c->Update(dt);
     }
 }
 
+void Runtime::StartedMoving(Element& e) {
+    auto [it, added] = moving_.try_emplace(&e, e.Weak());
+    if (added) {
+        movingOrder_.push_back(&e);
+        return;
+    }
+    // Listed already; or a new element where a freed one was, whose place in the order it takes over.
+    if (it->second.owner_before(e.Weak()) != e.Weak().owner_before(it->second)) it->second = e.Weak();
+}
+
 void Runtime::StepAnimations(float dt) {
-    auto step = [dt](Element& e) {
-        e.StepAnimation(dt);
-        return true;
-    };
-    if (scene_) Walk(scene_->Root(), step);
-    Walk(*longLived_, step);
+    // A state that runs (or a burst that flies) keeps frames coming, hidden or not: both end on their own.
+    animationsRan_ = !movingOrder_.empty();
+    std::vector<Element*> list;
+    list.swap(movingOrder_);
+    for (Element* e : list) {
+        auto it = moving_.find(e);
+        if (it == moving_.end()) continue;
+        if (!IsAlive(it->second)) {
+            moving_.erase(it);
+            continue;
+        }
+        e->StepAnimation(dt);
+        const bool still =
+            e->IsAnimating() || (e->GetParticleEffect() && e->GetParticleEffect()->IsPlaying());
+        if (still)
+            movingOrder_.push_back(e);
+        else
+            moving_.erase(it);
+    }
 }
 
 // ---- layout
 
 namespace {
 void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
-                const TextMetrics& metrics, bool isRoot) {
+                const TextMetrics& metrics, float textScale, bool isRoot) {
     Vec2 rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
     Affine world;
     if (!isRoot) {
@@ -272,7 +432,7 @@ void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 par
     e.SetWorld(world, opacity, rectSize);
     if (!e.IsShownSelf()) return;
 
-    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x);
+    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x, textScale);
     if (auto* s = e.GetSlider(); s && s->fill) {
         s->fill->anchorMin.x = 0;
         s->fill->anchorMax.x = s->NormalizedValue();
@@ -293,21 +453,21 @@ void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 par
     }
     Vec2 myMin{-e.pivot.x * rectSize.x, -e.pivot.y * rectSize.y};
     for (size_t i = 0; i < e.ChildCount(); ++i)
-        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, false);
+        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, textScale, false);
     if (auto* sv = e.GetScrollView(); sv && sv->content) sv->ScrollBy({0, 0});  // keep within range
 }
 }  // namespace
 
 void Runtime::UpdateLayout() {
-    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, true);
-    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, true);
+    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, textScale, true);
+    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, textScale, true);
 }
 
 // ---- input
 
 namespace {
 Element* HitIn(Element& e, Vec2 p) {
-    if (!e.IsShownSelf() || e.IsDestroyed()) return nullptr;
+    if (!e.IsShownSelf() || e.IsDestroyed() || e.passesTouches) return nullptr;
     bool inside = e.ContainsPoint(p);
     if (!e.clipChildren || inside) {
         for (size_t i = e.ChildCount(); i-- > 0;)
@@ -489,7 +649,9 @@ void Runtime::SetAudio(Audio* audio) {
 }
 
 void Runtime::SetTextMetrics(const TextMetrics* metrics) {
-    metrics_ = metrics ? metrics : approxMetrics_.get();
+    const TextMetrics* next = metrics ? metrics : approxMetrics_.get();
+    if (next != metrics_) changedOutsideFrame_ = true;
+    metrics_ = next;
 }
 
 void Runtime::SetLinkOpener(LinkOpener* opener) { linkOpener_ = opener; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/element.h"
@@ -61,6 +62,20 @@ public:
     // Lays out both trees now (the frame does it at its end; the driver calls it before measuring).
     void UpdateLayout();
 
+    // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
+    // every frame regardless). See "Frames on change" in platform/README.md for the rule.
+    // True when the last Frame() did work or left the trees looking different from the last frame this was
+    // asked about (ask right after Frame(); a quiet frame costs a walk over the shown trees).
+    bool FrameChanged();
+    // Seconds the loop may sleep before the next Frame() is needed: 0 while anything runs; otherwise the time
+    // to the next timer or requested frame; infinity when only input or posted work can change anything.
+    double IdleSeconds();
+    // Asks for a frame within `seconds` (for a countdown kept in Update(), which a sleeping loop would miss).
+    void RequestFrameIn(double seconds);
+    // The loop slept this long: the next Frame() adds it to the clock and to Update()'s dt, so timers and
+    // countdowns keep real time; animation states started in that frame still start from their beginning.
+    void AddSleptTime(double seconds) { slept_ += seconds; }
+
     // --- input
     Input& GetInput() { return input_; }
     // Top-most shown element under a canvas point that catches touches (later siblings and children above
@@ -93,6 +108,9 @@ public:
 
     // Animation states jump to their end values (players who turn motion down; tests).
     bool reducedMotion = false;
+    // Every label is measured and drawn at fontSize * textScale (players who want larger text); labels
+    // wrap at their width as usual, so a larger size gives more lines, not wider ones.
+    float textScale = 1;
 
     // --- bookkeeping used by elements and components
     void RegisterComponent(Component* c);
@@ -101,17 +119,20 @@ public:
     void DeferDelete(std::unique_ptr<Component> c);
     void DeferDelete(Sequence s);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
+    // An element began an animation state or a particle burst: it is stepped each frame until both end
+    // (only these are stepped, not the whole tree).
+    void StartedMoving(Element& e);
 
 private:
     void RouteInput();
     void RoutePointer(const Input::Raw& ev);
     void RouteKey(const std::string& key);
     void RouteScroll(Vec2 position, Vec2 delta);
-    void RunStarts();
+    bool RunStarts();
     void RunUpdates(float dt);
     void StepAnimations(float dt);
     void ApplyPendingLoad();
-    void FreeDeferred();
+    bool FreeDeferred();
     void DoLoad(std::string_view name);
 
     ScreenRegistry* screens_;
@@ -127,8 +148,22 @@ private:
     uint64_t frames_ = 0;
     uint64_t creationCounter_ = 0;
 
+    uint64_t DrawSignature() const;
+    bool frameChanged_ = true;
+    bool frameWork_ = true;
+    bool changeKnown_ = true;
+    bool changedOutsideFrame_ = true;  // a load or new metrics between frames
+    bool signatureValid_ = false;
+    uint64_t signature_ = 0;
+    double frameRequestedAt_ = -1;  // virtual time of a requested frame; < 0: none
+    double slept_ = 0;
+    bool animationsRan_ = false;
+
     std::vector<Component*> components_;  // registration order; nullptr = removed, compacted per frame
     bool componentsDirty_ = false;
+    std::vector<Component*> updateList_;   // live components by UpdateOrder(), then creation
+    std::vector<Component*> updateBatch_;  // scratch for one pass
+    bool updateListDirty_ = false;
     std::vector<std::unique_ptr<Element>> deadElements_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Sequence> deadSequences_;
@@ -148,6 +183,10 @@ private:
     std::vector<Press> presses_;
     bool hovering_ = false;
     Vec2 hoverPosition_;
+
+    // Elements with a running state or burst; the token tells a destroyed one (or a reused address).
+    std::unordered_map<Element*, std::weak_ptr<LifeToken>> moving_;
+    std::vector<Element*> movingOrder_;  // scratch: stepped in the order they started
 
     std::unique_ptr<Audio> silentAudio_;
     std::unique_ptr<Audio> tracingAudio_;

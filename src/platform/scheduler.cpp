@@ -25,7 +25,8 @@ TimerId Scheduler::Schedule(double delaySeconds, std::function<void()> fn) {
 
 bool Scheduler::Cancel(TimerId id) { return entries_.erase(id) != 0; }
 
-void Scheduler::RunDue() {
+size_t Scheduler::RunDue() {
+    size_t ran = 0;
     // Timers scheduled from here on wait for the next call.
     const TimerId limit = nextId_;
     std::vector<HeapItem> deferred;
@@ -43,6 +44,7 @@ void Scheduler::RunDue() {
         if (it == entries_.end()) continue;  // cancelled
         auto fn = std::move(it->second);
         entries_.erase(it);
+        ++ran;
         try {
             fn();
         } catch (...) {
@@ -66,6 +68,16 @@ void Scheduler::RunDue() {
         heap_ = std::move(kept);
         std::make_heap(heap_.begin(), heap_.end(), Later{});
     }
+    return ran;
+}
+
+std::optional<double> Scheduler::NextDue() {
+    while (!heap_.empty() && !entries_.count(heap_.front().id)) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
+        heap_.pop_back();
+    }
+    if (heap_.empty()) return std::nullopt;
+    return heap_.front().due;
 }
 
 }  // namespace pf

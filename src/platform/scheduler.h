@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +27,10 @@ public:
 
     // Runs every timer due at Now() (see the ordering above). Exceptions thrown by a timer propagate; the
     // timers not yet run stay pending.
-    void RunDue();
+    // Returns how many timers ran.
+    size_t RunDue();
+    // Due time of the earliest pending timer (cancelled ones are dropped on the way), or none.
+    std::optional<double> NextDue();
 
 private:
     struct HeapItem {

@@ -14,11 +14,21 @@ float ApproximateTextMetrics::Width(std::string_view utf8, float fontSize, bool 
 float ApproximateTextMetrics::LineHeight(float fontSize, bool) const { return 1.25f * fontSize; }
 
 void MainThreadQueue::Post(std::function<void()> fn) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(fn));
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(fn));
+        wake = wake_;
+    }
+    if (wake) wake();
 }
 
-void MainThreadQueue::Drain() {
+void MainThreadQueue::SetWakeHandler(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+size_t MainThreadQueue::Drain() {
     std::vector<std::function<void()>> work;
     {
         std::lock_guard lock(mutex_);
@@ -26,6 +36,7 @@ void MainThreadQueue::Drain() {
     }
     for (auto& fn : work)
         if (fn) fn();
+    return work.size();
 }
 
 size_t MainThreadQueue::Pending() const {

@@ -76,13 +76,17 @@ public:
 class MainThreadQueue {
 public:
     void Post(std::function<void()> fn);
-    // Runs what was posted before the call; work posted meanwhile waits for the next drain.
-    void Drain();
+    // Runs what was posted before the call (returns how many); work posted meanwhile waits for the next
+    // drain.
+    size_t Drain();
     size_t Pending() const;
+    // Called (on the posting thread) after every Post: a loop that sleeps between frames wakes up on it.
+    void SetWakeHandler(std::function<void()> wake);
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
+    std::function<void()> wake_;
 };
 
 }  // namespace pf

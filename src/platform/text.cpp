@@ -128,20 +128,29 @@ size_t CodePointLength(unsigned char lead) {
 }
 }  // namespace
 
-void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
-    const auto& runs = Runs();
-    if (laidMetrics_ == &metrics && laidText_ == text_ && laidWidth_ == maxWidth && laidSize_ == fontSize &&
+void Text::Relayout(const TextMetrics& metrics, float maxWidth, float sizeScale) {
+    const float size = fontSize * sizeScale;
+    if (laidMetrics_ == &metrics && laidText_ == text_ && laidWidth_ == maxWidth && laidRequest_ == size &&
         laidBold_ == bold && laidWrap_ == wrap && laidSpacing_ == lineSpacing && laidColor_ == color)
         return;
     laidMetrics_ = &metrics;
     laidText_ = text_;
     laidWidth_ = maxWidth;
-    laidSize_ = fontSize;
+    laidRequest_ = size;
     laidBold_ = bold;
     laidWrap_ = wrap;
     laidSpacing_ = lineSpacing;
     laidColor_ = color;
+    LayoutAt(metrics, maxWidth, size);
+    // A one-line caption made larger for the player is made only as large as its box allows (never smaller
+    // than its own size), so a larger text does not run out of a button.
+    if (!wrap && size > fontSize && maxWidth > 0 && preferred_.x > maxWidth)
+        LayoutAt(metrics, maxWidth, std::max(fontSize, size * maxWidth / preferred_.x));
+}
 
+void Text::LayoutAt(const TextMetrics& metrics, float maxWidth, float size) {
+    laidSize_ = size;
+    const auto& runs = Runs();
     std::vector<Glyph> glyphs;
     for (auto& r : runs) {
         std::string_view s = r.text;
@@ -157,10 +166,10 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
     auto width = [&](const std::vector<Glyph>& gs, size_t from, size_t to) {
         std::string s;
         for (size_t i = from; i < to; ++i) s.append(gs[i].utf8);
-        return metrics.Width(s, fontSize, bold);
+        return metrics.Width(s, size, bold);
     };
     const bool wrapping = wrap && maxWidth > 0;
-    const float spaceWidth = metrics.Width(" ", fontSize, bold);
+    const float spaceWidth = metrics.Width(" ", size, bold);
     float lineWidth = 0;  // running estimate: words and spaces measured one by one
     size_t i = 0;
     while (i < glyphs.size()) {
@@ -189,7 +198,7 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
                 std::string candidate;
                 for (auto& g : line) candidate.append(g.utf8);
                 for (size_t k = i; k < j; ++k) candidate.append(glyphs[k].utf8);
-                overflows = metrics.Width(candidate, fontSize, bold) > maxWidth;
+                overflows = metrics.Width(candidate, size, bold) > maxWidth;
             }
             if (!line.empty() && overflows) {
                 while (!line.empty() && line.back().utf8 == " ") line.pop_back();
@@ -245,7 +254,7 @@ void Text::Relayout(const TextMetrics& metrics, float maxWidth) {
         widest = std::max(widest, line.width);
         lines_.push_back(std::move(line));
     }
-    lineHeight_ = metrics.LineHeight(fontSize, bold) * lineSpacing;
+    lineHeight_ = metrics.LineHeight(size, bold) * lineSpacing;
     preferred_ = {widest, lineHeight_ * static_cast<float>(lines_.size())};
 }
 

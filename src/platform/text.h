@@ -60,10 +60,15 @@ public:
     // Size the text needs at the current width (after layout).
     Vec2 PreferredSize() const { return preferred_; }
 
-    // Lays the runs out into lines no wider than `maxWidth` (when wrapping). Called by the layout pass.
-    void Relayout(const TextMetrics& metrics, float maxWidth);
+    // Lays the runs out into lines no wider than `maxWidth` (when wrapping), at fontSize * sizeScale.
+    // Called by the layout pass.
+    void Relayout(const TextMetrics& metrics, float maxWidth, float sizeScale = 1);
+    // The size the last layout used (the runtime's text scale applied); what the back end draws.
+    float LaidFontSize() const { return laidSize_ > 0 ? laidSize_ : fontSize; }
 
 private:
+    void LayoutAt(const TextMetrics& metrics, float maxWidth, float size);
+
     Element* element_;
     std::string text_;
     mutable std::vector<TextRun> runs_;
@@ -74,7 +79,7 @@ private:
     Vec2 preferred_;
     // Cache key of the last relayout.
     std::string laidText_;
-    float laidWidth_ = -1, laidSize_ = -1, laidSpacing_ = -1;
+    float laidWidth_ = -1, laidSize_ = -1, laidRequest_ = -1, laidSpacing_ = -1;
     bool laidBold_ = false, laidWrap_ = false;
     Color laidColor_;
     const TextMetrics* laidMetrics_ = nullptr;

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -18,6 +19,13 @@ std::atomic<uint64_t> nextTextureId{1};
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string source)
+    : width_(width), height_(height), source_(std::move(source)), id_(nextTextureId++) {
+    rgba.resize(ByteSize());
+    rgba_.reset(new uint8_t[ByteSize()]);
+    std::copy(rgba.begin(), rgba.end(), rgba_.get());
+}
+
+Texture::Texture(int width, int height, std::unique_ptr<uint8_t[]> rgba, std::string source)
     : width_(width),
       height_(height),
       rgba_(std::move(rgba)),
@@ -44,7 +52,8 @@ void SetError(std::string* error, std::string message) {
 }
 }  // namespace
 
-TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* error) {
+TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* error, int minWidth,
+                      int minHeight) {
     if (bytes.empty()) {
         SetError(error, source + ": not a JPEG picture (empty)");
         return nullptr;
@@ -54,11 +63,12 @@ TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* e
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegErrorExit;
     err.mgr.emit_message = JpegSilence;
-    // Declared before setjmp so a longjmp back here sees it in a defined state.
-    std::vector<uint8_t>* pixels = new std::vector<uint8_t>();
+    // Owned outside the setjmp frame so a longjmp back here frees it; the decoder writes the rows straight
+    // into this buffer, which becomes the texture's (no zero-fill, no copy).
+    uint8_t* pixels = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        delete pixels;
+        delete[] pixels;
         SetError(error, source + ": not a decodable JPEG picture (" + err.message + ")");
         return nullptr;
     }
@@ -67,25 +77,36 @@ TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* e
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_RGBA;
+    if (minWidth > 0 || minHeight > 0) {
+        // The smallest n/8 that still covers the shown size.
+        for (unsigned n = 1; n <= 8; ++n) {
+            cinfo.scale_num = n;
+            cinfo.scale_denom = 8;
+            jpeg_calc_output_dimensions(&cinfo);
+            if (static_cast<int>(cinfo.output_width) >= minWidth &&
+                static_cast<int>(cinfo.output_height) >= minHeight)
+                break;
+        }
+    }
     jpeg_start_decompress(&cinfo);
     const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 64ll * 1024 * 1024) {
         jpeg_destroy_decompress(&cinfo);
-        delete pixels;
         SetError(error, source + ": JPEG picture of an unusable size");
         return nullptr;
     }
-    pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t stride = static_cast<size_t>(w) * 4;
+    pixels = new uint8_t[stride * static_cast<size_t>(h)];
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row =
-            pixels->data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(w) * 4;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        JSAMPROW rows[4];
+        const JDIMENSION left = cinfo.output_height - cinfo.output_scanline;
+        const JDIMENSION n = std::min<JDIMENSION>(4, left);
+        for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels + (cinfo.output_scanline + i) * stride;
+        jpeg_read_scanlines(&cinfo, rows, n);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    auto tex = std::make_shared<Texture>(w, h, std::move(*pixels), std::move(source));
-    delete pixels;
-    return tex;
+    return std::make_shared<Texture>(w, h, std::unique_ptr<uint8_t[]>(pixels), std::move(source));
 }
 
 TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* error) {
@@ -102,8 +123,8 @@ TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* er
         SetError(error, source + ": PNG picture of an unusable size");
         return nullptr;
     }
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[PNG_IMAGE_SIZE(image)]);
+    if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
         std::string msg = image.message;
         png_image_free(&image);
         SetError(error, source + ": not a decodable PNG picture (" + msg + ")");
@@ -118,14 +139,15 @@ std::filesystem::path InData(const std::filesystem::path& p) {
     return p.is_absolute() ? p : fs::DataFolder() / p;
 }
 
-TexturePtr LoadFile(const std::filesystem::path& path, bool png, std::string* error) {
+TexturePtr LoadFile(const std::filesystem::path& path, bool png, std::string* error, int minW = 0,
+                    int minH = 0) {
     std::string bytes;
     auto r = fs::ReadFile(path, bytes);
     if (!r) {
         SetError(error, r.error);
         return nullptr;
     }
-    return png ? DecodePng(bytes, path.string(), error) : DecodeJpeg(bytes, path.string(), error);
+    return png ? DecodePng(bytes, path.string(), error) : DecodeJpeg(bytes, path.string(), error, minW, minH);
 }
 
 bool IsPngName(const std::filesystem::path& p) {
@@ -134,18 +156,17 @@ bool IsPngName(const std::filesystem::path& p) {
 }
 }  // namespace
 
-TexturePtr LoadJpegFile(const std::filesystem::path& path, std::string* error) {
-    return LoadFile(InData(path), false, error);
+TexturePtr LoadJpegFile(const std::filesystem::path& path, std::string* error, int minWidth, int minHeight) {
+    return LoadFile(InData(path), false, error, minWidth, minHeight);
 }
 
 TexturePtr LoadResource(std::string_view resourcePath, std::string* error) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<Texture>, std::less<>> cache;
+    static std::map<std::string, TexturePtr, std::less<>> cache;
     std::lock_guard lock(mutex);
     std::string key(resourcePath);
     key = fs::DataFolder().string() + "|" + key;
-    if (auto it = cache.find(key); it != cache.end())
-        if (auto t = it->second.lock()) return t;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (!fs::IsSafeRelativePath(resourcePath)) {
         SetError(error, "resource path " + std::string(resourcePath) + " leaves the data folder");
         return nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +15,22 @@ namespace pf {
 class Texture {
 public:
     Texture(int width, int height, std::vector<uint8_t> rgba, std::string source);
+    // Takes a buffer of width * height * 4 bytes as it is (decoders write straight into it).
+    Texture(int width, int height, std::unique_ptr<uint8_t[]> rgba, std::string source);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const std::vector<uint8_t>& Pixels() const { return rgba_; }
+    std::span<const uint8_t> Pixels() const { return {rgba_.get(), ByteSize()}; }
+    size_t ByteSize() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
     uint64_t Id() const { return id_; }                    // unique for the process, never reused
     const std::string& Source() const { return source_; }  // file or resource path, for messages
 
 private:
     int width_;
     int height_;
-    std::vector<uint8_t> rgba_;
+    std::unique_ptr<uint8_t[]> rgba_;
     std::string source_;
     uint64_t id_;
 };
@@ -34,15 +38,20 @@ private:
 using TexturePtr = std::shared_ptr<Texture>;
 
 // Decoders (libjpeg-turbo, libpng). Never crash on bad bytes: nullptr and a reason in `error`.
-TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* error = nullptr);
+// With a minimum size, a JPEG is decoded scaled down (by n/8, inside the decoder) to the smallest size that
+// still covers minWidth x minHeight: a picture shown small never holds its full-size pixels.
+TexturePtr DecodeJpeg(std::string_view bytes, std::string source, std::string* error = nullptr,
+                      int minWidth = 0, int minHeight = 0);
 TexturePtr DecodePng(std::string_view bytes, std::string source, std::string* error = nullptr);
 
 // A JPEG file; a relative path is taken relative to the data folder (pf::fs::DataFolder()). Every call
 // decodes a fresh texture: the caller owns it.
-TexturePtr LoadJpegFile(const std::filesystem::path& path, std::string* error = nullptr);
+TexturePtr LoadJpegFile(const std::filesystem::path& path, std::string* error = nullptr, int minWidth = 0,
+                        int minHeight = 0);
 
 // An interface picture by resource path, e.g. "ui/coin": data/<path>.png, else data/<path>.jpg (an extension
-// in the path is used as given). Cached: every call for one path returns the same texture while it lives.
+// in the path is used as given). Kept for the run: every call for one path returns the same texture, so
+// screen loads neither decode nor upload it again (interface pictures are few and small).
 TexturePtr LoadResource(std::string_view resourcePath, std::string* error = nullptr);
 
 // A 1 x 1 white texture-less placeholder is not needed: an Image without texture draws a flat colour.

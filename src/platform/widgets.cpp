@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/element.h"
+#include "platform/runtime.h"
 
 namespace pf {
 
@@ -158,6 +159,7 @@ void ParticleEffect::Play() {
         float sp = speed * (0.5f + 0.5f * static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24));
         particles_.push_back({{0, 0}, {std::cos(angle) * sp, std::sin(angle) * sp}, 0, lifetime});
     }
+    if (!particles_.empty()) element_->GetRuntime().StartedMoving(*element_);
 }
 
 void ParticleEffect::Stop() { particles_.clear(); }

@@ -5,6 +5,7 @@ GameDataStore::GameDataStore() : GameContent(), ProgressStore(static_cast<const 
 bool GameDataStore::StartUp() {
     CreateGameplayProperties();
     if (!LoadContent()) return false;
+    ReleaseConvertedPack();  // this copy lives for the run
     InitializeUserData();
     LoadUserData();
     SaveUserData();

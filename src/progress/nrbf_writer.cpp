@@ -414,23 +414,31 @@ private:
         }
     }
 
+    // The buffer is sized from an estimate up front; growing is the rare path, kept out of line so the byte
+    // writers stay a bounds check and a store.
     char* Room(std::size_t n) {
-        if (pos_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, pos_ + n));
+        if (pos_ + n > out_.size()) [[unlikely]]
+            Grow(n);
         char* p = out_.data() + pos_;
         pos_ += n;
         return p;
     }
+    [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(std::max(out_.size() * 2, pos_ + n)); }
     void U8(uint8_t v) { *Room(1) = static_cast<char>(v); }
     void I32(int32_t v) { std::memcpy(Room(4), &v, 4); }  // little-endian host
     void Lps(std::string_view s) {
-        std::size_t n = s.size();
+        // Length prefix (7 bits a byte) and text in one reservation.
+        char prefix[10];
+        std::size_t k = 0, n = s.size();
         do {
             uint8_t byte = n & 0x7f;
             n >>= 7;
             if (n) byte |= 0x80;
-            U8(byte);
+            prefix[k++] = static_cast<char>(byte);
         } while (n);
-        if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
+        char* p = Room(k + s.size());
+        std::memcpy(p, prefix, k);
+        if (!s.empty()) std::memcpy(p + k, s.data(), s.size());
     }
 
     std::string out_;

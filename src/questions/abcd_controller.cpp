@@ -6,6 +6,7 @@
 #include "common/simple_object_pool.h"
 #include "common/utility.h"
 #include "platform/element.h"
+#include "platform/runtime.h"
 #include "questions/text_answer_button.h"
 #include "round/game_controller.h"
 #include "round/gameplay_controller.h"
@@ -40,22 +41,24 @@ void ABCDController::ShowAnswers(const Question& question) {
         const bool correct = static_cast<int>(i) == correctAnswer;
         answerButton->SetCorrect(correct);
         if (correct) correctButton = answerButton;
-        StartSequence(ShowAnswerButton(button, static_cast<int>(i)));
+        // Looks as if not yet shown until its turn comes; returning it to the pool cancels the play.
+        button->ApplyInstantly("not-visible");
+        if (i == 0)
+            button->Play("enlarge");
+        else
+            button->PlayAfter(static_cast<double>(i) * kButtonStagger, "enlarge");
     }
     hiddenButtons.clear();
-    Invoke(kContextButtonsDelay, [this] { ShowContextButtons(); });
-}
-
-pf::Sequence ABCDController::ShowAnswerButton(pf::Element* button, int index) {
-    // Looks as if not yet shown until its turn comes.
-    button->ApplyInstantly("not-visible");
-    if (index > 0) co_await pf::Wait(index * kButtonStagger);
-    button->Play("enlarge");
+    ShowContextButtons();
 }
 
 void ABCDController::ShowContextButtons() {
-    if (HintButton) HintButton->Play("enlarge");
-    if (SkipButton) SkipButton->Play("enlarge");
+    for (pf::Element* e : {HintButton, SkipButton}) {
+        if (!e) continue;
+        e->CancelDelayedPlays();
+        if (e->GetButton()) e->GetButton()->interactable = true;
+        e->PlayAfter(kContextButtonsDelay, "enlarge");
+    }
 }
 
 void ABCDController::UpdatePrices() {
@@ -65,12 +68,12 @@ void ABCDController::UpdatePrices() {
 
 void ABCDController::Correct() {
     Controller::Correct();
-    StartSequence(GameControllerAnswer(true));
+    Run(GameControllerAnswer(true));
 }
 
 void ABCDController::Wrong() {
     Controller::Wrong();
-    StartSequence(GameControllerAnswer(false));
+    Run(GameControllerAnswer(false));
 }
 
 pf::Sequence ABCDController::GameControllerAnswer(bool correct) {
@@ -85,7 +88,8 @@ pf::Sequence ABCDController::GameControllerAnswer(bool correct) {
         correctButton->SetColor(AnswerColor(kBlinkOnColor));
         correctButton->ShowMark(true);
         co_await pf::Wait(0.3);
-        correctButton->SetColor(AnswerColor(kBlinkOffColor));
+        // With motion turned down the right answer stays lit instead of flashing; the waits stay.
+        if (!GetRuntime().reducedMotion) correctButton->SetColor(AnswerColor(kBlinkOffColor));
         co_await pf::Wait(0.3);
         correctButton->SetColor(AnswerColor(kBlinkOnColor));
         co_await pf::Wait(0.6);
@@ -113,6 +117,8 @@ ABCDController::HintStatus ABCDController::UseHint() {
     }
     if (!chosen) return HintStatus::UNKNOWN;
     SoundManager::PlaySound("click-remove");
+    // Removed answers take no taps from now on, also while they shrink.
+    if (chosen->GetButton()) chosen->GetButton()->interactable = false;
     chosen->Play("shrink");
     hiddenButtons.push_back(chosen);
     return hiddenButtons.size() == static_cast<size_t>(kMaxRemovals) ? HintStatus::USED_LAST
@@ -121,8 +127,13 @@ ABCDController::HintStatus ABCDController::UseHint() {
 
 void ABCDController::OnClickHint() {
     HintStatus status = UseHint();
+    // A press that removed nothing (during the button's own shrink) is no used hint.
+    if (status == HintStatus::UNKNOWN) return;
     if (gameController) gameController->LogUsedHint();
-    if (status == HintStatus::USED_LAST && HintButton) HintButton->Play("shrink");
+    if (status == HintStatus::USED_LAST && HintButton) {
+        if (HintButton->GetButton()) HintButton->GetButton()->interactable = false;
+        HintButton->Play("shrink");
+    }
 }
 
 void ABCDController::Skip() {
@@ -138,10 +149,16 @@ void ABCDController::Skip() {
 }
 
 void ABCDController::HideAllElements() {
-    for (pf::Element* button : answerButtonObjects)
+    // An answer given before everything grew in: what is still to come stays away.
+    for (pf::Element* button : answerButtonObjects) {
+        button->CancelDelayedPlays();
         if (std::find(hiddenButtons.begin(), hiddenButtons.end(), button) == hiddenButtons.end())
             button->Play("shrink");
-    if (HintButton) HintButton->Play("shrink");
-    if (SkipButton) SkipButton->Play("shrink");
+    }
+    for (pf::Element* e : {HintButton, SkipButton}) {
+        if (!e) continue;
+        e->CancelDelayedPlays();
+        e->Play("shrink");
+    }
     HideQuestionPanels();
 }

@@ -30,7 +30,8 @@ public:
     std::vector<pf::Element*> hiddenButtons;
     bool showCorrectAnswer = false;
 
-    static constexpr const char* kButtonColor = "#440201";
+    // Deep indigo rather than the maroon that looked disabled: red stays for a wrong answer alone.
+    static constexpr const char* kButtonColor = "#2e2470";
     static constexpr const char* kRightColor = "#42b51f";
     static constexpr const char* kWrongColor = "#ef5554";
     static constexpr const char* kBlinkOnColor = "#0d7127";
@@ -57,7 +58,6 @@ protected:
     virtual void HideQuestionPanels() = 0;
 
 private:
-    pf::Sequence ShowAnswerButton(pf::Element* button, int index);
     void ShowContextButtons();
     pf::Sequence GameControllerAnswer(bool correct);
 };

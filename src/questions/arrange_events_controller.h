@@ -30,7 +30,7 @@ public:
     void FirstFrame() override { TrueFalseController::FirstFrame(); }
     void Correct() override;
     void Wrong() override;
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
     // Called by a card when the finger lifts: snaps it into every place within reach, then judges.
     void DropAnswerButton(ArrangeEventsAnswerButton& answerButton);

@@ -1,6 +1,7 @@
 #include "questions/guess_controller.h"
 
 #include "platform/element.h"
+#include "platform/runtime.h"
 #include "progress/game_data_manager.h"
 #include "questions/answer_keyboard_controller.h"
 #include "questions/question_picture.h"
@@ -37,6 +38,8 @@ void GuessQuestionController::Update(float dt) {
         if (HintButton) HintButton->Play("rotate-shake");
         timeToHintMovement = kHintShakeEvery;
     }
+    // The window sleeps while nothing moves: be woken for the next shake.
+    GetRuntime().RequestFrameIn(timeToHintMovement);
 }
 
 void GuessQuestionController::HideAllElements() {
@@ -49,12 +52,12 @@ void GuessQuestionController::HideAllElements() {
 
 void GuessQuestionController::Correct() {
     Controller::Correct();
-    StartSequence(GameControllerAnswer(true));
+    Run(GameControllerAnswer(true));
 }
 
 void GuessQuestionController::Wrong() {
     Controller::Wrong();
-    StartSequence(GameControllerAnswer(false));
+    Run(GameControllerAnswer(false));
 }
 
 pf::Sequence GuessQuestionController::GameControllerAnswer(bool correct) {
@@ -103,5 +106,6 @@ void ImageGuessController::FadeInPanels() {
 
 void ImageGuessController::FadeOutPanels() {
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");
+    if (QuestionImage) ReleaseQuestionPictureAfter(*this, *QuestionImage);
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
 }

@@ -57,7 +57,7 @@ private:
 
 class TextGuessController : public GuessQuestionController {
 public:
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
 protected:
     void FadeInPanels() override;
@@ -69,7 +69,7 @@ public:
     pf::Element* QuestionImage = nullptr;
     pf::Element* ImageQuestionPanel = nullptr;  // "fade-in", "fade-out"
 
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
 protected:
     void FadeInPanels() override;

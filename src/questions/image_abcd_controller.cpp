@@ -15,5 +15,6 @@ void ImageABCDController::ShowQuestion(const Question& question) {
 
 void ImageABCDController::HideQuestionPanels() {
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");
+    if (QuestionImage) ReleaseQuestionPictureAfter(*this, *QuestionImage);
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
 }

@@ -10,7 +10,7 @@ public:
     pf::Element* ImageQuestionPanel = nullptr;  // "fade-in", "fade-out"
 
     void FirstFrame() override {}
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
 protected:
     void HideQuestionPanels() override;

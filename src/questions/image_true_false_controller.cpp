@@ -14,15 +14,7 @@ void ImageTrueFalseController::ShowQuestion(const Question& question) {
     // The values the buttons stand for come from the screen here.
     MarkTrueFalseButtons(TrueButton, FalseButton,
                          question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), false);
-    if (setupButtons_) StopSequence(setupButtons_);
-    setupButtons_ = StartSequence(SetupButtons());
-}
-
-pf::Sequence ImageTrueFalseController::SetupButtons() {
-    co_await pf::Wait(0.2);
-    if (TrueButton) TrueButton->Play("enlarge");
-    co_await pf::Wait(0.1);
-    if (FalseButton) FalseButton->Play("enlarge");
+    GrowInTrueFalseButtons(TrueButton, FalseButton);
 }
 
 void ImageTrueFalseController::Correct() {
@@ -36,10 +28,8 @@ void ImageTrueFalseController::Wrong() {
 }
 
 void ImageTrueFalseController::HideAllElements() {
-    if (setupButtons_) StopSequence(setupButtons_);
-    setupButtons_ = 0;
-    if (TrueButton) TrueButton->Play("shrink");
-    if (FalseButton) FalseButton->Play("shrink");
+    HideTrueFalseButtons(TrueButton, FalseButton);
     if (ImageQuestionPanel) ImageQuestionPanel->Play("fade-out");
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
+    if (QuestionImage) ReleaseQuestionPictureAfter(*this, *QuestionImage);
 }

@@ -21,10 +21,5 @@ public:
     void HideAllElements() override;
     void Correct() override;
     void Wrong() override;
-    void ShowQuestion(const Question& question);
-
-private:
-    pf::Sequence SetupButtons();
-    // Stopped when the stage hides, so that a button still to grow in does not come back.
-    pf::SequenceId setupButtons_ = 0;
+    void ShowQuestion(const Question& question) override;
 };

@@ -22,7 +22,7 @@ public:
     void FirstFrame() override {}
     void Correct() override;
     void Wrong() override;
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
     static constexpr double kButtonsDelay = 0.2;
 

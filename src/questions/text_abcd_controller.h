@@ -8,7 +8,7 @@ public:
     pf::Element* QuestionScrollView = nullptr;  // "fade-in", "fade-out"
 
     void FirstFrame() override {}
-    void ShowQuestion(const Question& question);
+    void ShowQuestion(const Question& question) override;
 
 protected:
     void HideQuestionPanels() override;

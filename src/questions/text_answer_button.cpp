@@ -3,12 +3,16 @@
 #include "platform/element.h"
 #include "platform/image.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
 #include "questions/abcd_controller.h"
+#include "ui/contrast.h"
 
 void TextAnswerButton::Setup(const std::string& answer) {
     if (ButtonText) ButtonText->SetText(answer);
     SetColor(AnswerColor(ABCDController::kButtonColor));
     HideMarks();
+    // A pooled button may come back from a question whose hint removed it.
+    if (auto* button = GetElement().GetButton()) button->interactable = true;
 }
 
 void TextAnswerButton::ShowMark(bool right) {
@@ -23,6 +27,8 @@ void TextAnswerButton::HideMarks() {
 
 void TextAnswerButton::SetColor(pf::Color color) {
     if (ButtonImage) ButtonImage->color = color;
+    // White reads on the dark answer colour, dark text on the verdict colours.
+    if (ButtonText) ButtonText->color = contrast::TextColorOn(color);
 }
 
 void TextAnswerButton::HandleClick() {

@@ -9,15 +9,7 @@ void TextTrueFalseController::ShowQuestion(const Question& question) {
     if (QuestionScrollView) QuestionScrollView->Play("fade-in");
     MarkTrueFalseButtons(TrueButton, FalseButton,
                          question.answer.properties.Get(content_keys::kCorrectAnswer).Bool(), true);
-    if (setupButtons_) StopSequence(setupButtons_);
-    setupButtons_ = StartSequence(SetupButtons());
-}
-
-pf::Sequence TextTrueFalseController::SetupButtons() {
-    co_await pf::Wait(0.2);
-    if (TrueButton) TrueButton->Play("enlarge");
-    co_await pf::Wait(0.1);
-    if (FalseButton) FalseButton->Play("enlarge");
+    GrowInTrueFalseButtons(TrueButton, FalseButton);
 }
 
 void TextTrueFalseController::Correct() {
@@ -31,9 +23,6 @@ void TextTrueFalseController::Wrong() {
 }
 
 void TextTrueFalseController::HideAllElements() {
-    if (setupButtons_) StopSequence(setupButtons_);
-    setupButtons_ = 0;
-    if (TrueButton) TrueButton->Play("shrink");
-    if (FalseButton) FalseButton->Play("shrink");
+    HideTrueFalseButtons(TrueButton, FalseButton);
     if (QuestionScrollView) QuestionScrollView->Play("fade-out");
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "menus/main_character_controller.h"
 #include "platform/element.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
@@ -81,7 +80,9 @@ void FixedRoundAnswerResultController::OnClickRetry() {
 }
 
 void FixedRoundAnswerResultController::OnClickLearnMore() {
-    if (question) GameController->ShowLearnMorePopup(*question);
+    if (question)
+        GameController->ShowLearnMorePopup(
+            *question, playerAnswer.properties.Get(content_keys::kPlayerAnswer).ToDisplayText());
 }
 
 void FixedRoundAnswerResultController::OnClickRevealAnswer() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/content_model.h"
-#include "platform/component.h"
+#include "platform/panel.h"
 
 namespace pf {
 class Element;
@@ -13,8 +13,11 @@ class ShopController;
 
 // The panel after each answer of a fixed round: verdict, progress, and the way on (next, retry, learn more,
 // reveal answer).
-class FixedRoundAnswerResultController : public pf::Component {
+class FixedRoundAnswerResultController : public pf::Panel {
 public:
+    // Ready as soon as it is entered: the round shows it only when its taps are due.
+    pf::Sequence EntrySequence() override { co_return; }
+
     static constexpr int kRetryPrice = 25;
 
     ::GameController* GameController = nullptr;

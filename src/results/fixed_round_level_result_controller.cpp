@@ -13,21 +13,8 @@
 
 namespace {
 
-struct StarRule {
-    const char* entry;
-    const char* collected;
-    const char* queueName;
-    int threshold;
-    int reward;
-};
-constexpr std::array<StarRule, 3> kStars{{
-    {"1s", "1s-collected", "star1", 8, 5},
-    {"2s", "2s-collected", "star2", 9, 10},
-    {"3s", "3s-collected", "star3", 10, 15},
-}};
-
-const StarRule* RuleFor(const std::string& reward) {
-    for (const StarRule& rule : kStars)
+const StarReward* RuleFor(const std::string& reward) {
+    for (const StarReward& rule : kStarRewards)
         if (reward == rule.entry) return &rule;
     return nullptr;
 }
@@ -53,6 +40,30 @@ pf::ParticleEffect* FindParticles(pf::Element& panel) {
 
 }  // namespace
 
+void FixedRoundLevelResultController::SetStar(size_t index, StarState state) {
+    const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
+    const std::array<pf::Button*, 3> claims{OneStarClaimButton, TwoStarsClaimButton, ThreeStarsClaimButton};
+    stars[index] = state;
+    switch (state) {
+        case StarState::NOT_EARNED:
+        case StarState::LIGHTING_UP:
+            panels[index]->Play("set-locked");
+            break;
+        case StarState::CLAIMABLE:
+            if (panels[index]->CurrentState() != "unlock") panels[index]->Play("set-unlocked");
+            break;
+        case StarState::CLAIMED:
+            panels[index]->Play("set-claimed");
+            break;
+    }
+    // A button only where it does something: claim on a star that pays, a plain "CLAIMED" on a paid one.
+    pf::Button* claim = claims[index];
+    if (!claim) return;
+    claim->GetElement().SetShown(state == StarState::CLAIMABLE || state == StarState::CLAIMED);
+    claim->interactable = state == StarState::CLAIMABLE;
+    SetCaption(claim, state == StarState::CLAIMED ? "CLAIMED" : "CLAIM");
+}
+
 void FixedRoundLevelResultController::Setup(int pointsScored, int pointsTotal, int previousBestScore,
                                             const Category& category, std::string mode) {
     currentCategory = &category;
@@ -61,50 +72,46 @@ void FixedRoundLevelResultController::Setup(int pointsScored, int pointsTotal, i
     NextButton->interactable = false;
 
     const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
-    const std::array<pf::Button*, 3> claims{OneStarClaimButton, TwoStarsClaimButton, ThreeStarsClaimButton};
-    for (size_t i = 0; i < 3; ++i) {
-        panels[i]->Play("set-locked");
-        SetCaption(claims[i], "CLAIM");
-    }
-
     GameDataManager& data = *GameDataManager::Instance;
     std::vector<std::string> rewards = data.GetCategoryRewards(category.id);
     RewardQueue queue;
     const int best = std::max(previousBestScore, pointsScored);
-    for (size_t i = 0; i < 3; ++i) {
-        const StarRule& star = kStars[i];
-        panels[i]->opacity = 0.5f;
-        if (best < star.threshold) continue;
-        if (Holds(rewards, star.entry)) {
-            panels[i]->Play("set-unlocked");
+    for (size_t i = 0; i < kStarRewards.size(); ++i) {
+        const StarReward& star = kStarRewards[i];
+        if (best < star.threshold) {
+            SetStar(i, StarState::NOT_EARNED);
+        } else if (Holds(rewards, star.entry)) {
+            SetStar(i, StarState::CLAIMABLE);
         } else if (Holds(rewards, star.collected)) {
-            panels[i]->Play("set-claimed");
-            SetCaption(claims[i], "CLAIMED");
+            SetStar(i, StarState::CLAIMED);
         } else {
             rewards.push_back(star.entry);
-            queue.emplace_back(star.queueName, panels[i]);
+            SetStar(i, StarState::LIGHTING_UP);
+            queue.emplace_back(star.sound, panels[i]);
         }
     }
 
-    StopSequence(unlockSequence_);
-    unlockSequence_ = StartSequence(Unlock(std::move(queue)));
+    unlockSequence_ = Run(Unlock(std::move(queue)));
 
     data.SetCategoryRewards(category.id, std::move(rewards));
     data.SaveUserData();
 
-    const std::string colour = pointsScored < 8 ? "#fff" : "#6fff42";
+    const std::string colour = pointsScored < kOneStarPoints ? "#fff" : "#6fff42";
     ScoreText->SetText("SCORE: <color=" + colour + ">" + std::to_string(pointsScored) + "</color> / " +
                        std::to_string(pointsTotal));
     BestScoreText->SetText("YOUR BEST SCORE: " + std::to_string(best) + " / " + std::to_string(pointsTotal));
 }
 
 pf::Sequence FixedRoundLevelResultController::Unlock(RewardQueue rewardQueue) {
+    const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
     co_await pf::Wait(0.4);
     for (auto& [name, panel] : rewardQueue) {
         co_await pf::Wait(0.8);
         panel->Play("unlock");
         if (pf::ParticleEffect* particles = FindParticles(*panel)) particles->Play();
         results::PlaySound(name + "-received");
+        for (size_t i = 0; i < panels.size(); ++i)
+            if (panels[i] == panel) SetStar(i, StarState::CLAIMABLE);
     }
     NextButton->interactable = true;
 }
@@ -126,15 +133,12 @@ void FixedRoundLevelResultController::OnClickClaimReward(const std::string& rewa
 }
 
 void FixedRoundLevelResultController::OnClickClaimReward(const std::string& reward, int multiplier) {
-    const StarRule* star = RuleFor(reward);
+    const StarReward* star = RuleFor(reward);
     if (!star || !currentCategory) return;
-    const size_t index = static_cast<size_t>(star - kStars.data());
-    const std::array<pf::Element*, 3> panels{OneStarPanel, TwoStarsPanel, ThreeStarsPanel};
-    const std::array<pf::Button*, 3> claims{OneStarClaimButton, TwoStarsClaimButton, ThreeStarsClaimButton};
+    const size_t index = static_cast<size_t>(star - kStarRewards.data());
     // A star stored as earned but still waiting for its turn to light up is not claimable yet: paying
     // then would let the later "unlock" show a claimed star as claimable.
-    const std::string& shown = panels[index]->CurrentState();
-    if (shown != "set-unlocked" && shown != "unlock") return;
+    if (stars[index] != StarState::CLAIMABLE) return;
     GameDataManager& data = *GameDataManager::Instance;
     std::vector<std::string>& rewards = data.GetCategoryRewards(currentCategory->id);
     // Only an earned, unclaimed star pays: a second tap or a stray call must not grant it again.
@@ -143,9 +147,8 @@ void FixedRoundLevelResultController::OnClickClaimReward(const std::string& rewa
     rewards.erase(it);
     rewards.push_back(star->collected);
 
-    const int amount = star->reward * multiplier;
-    panels[index]->Play("set-claimed");
-    SetCaption(claims[index], "CLAIMED");
+    const int amount = star->credits * multiplier;
+    SetStar(index, StarState::CLAIMED);
 
     data.credits += amount;
     data.SaveUserData();

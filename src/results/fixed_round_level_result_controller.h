@@ -5,7 +5,8 @@
 
 #include "common/pair.h"
 #include "content/content_model.h"
-#include "platform/component.h"
+#include "platform/panel.h"
+#include "results/star_rewards.h"
 
 namespace pf {
 class Button;
@@ -17,8 +18,11 @@ class GameplayFixedRoundController;
 
 // The panel at the end of a fixed round: this round's score, the best score and the three stars with their
 // one-time credit rewards.
-class FixedRoundLevelResultController : public pf::Component {
+class FixedRoundLevelResultController : public pf::Panel {
 public:
+    // Ready as soon as it is entered: the round shows it only when its taps are due.
+    pf::Sequence EntrySequence() override { co_return; }
+
     ::GameController* GameController = nullptr;
     ::GameplayFixedRoundController* GameplayFixedRoundController = nullptr;
     pf::Text* ScoreText = nullptr;
@@ -32,6 +36,8 @@ public:
     pf::Button* ThreeStarsClaimButton = nullptr;
     const Category* currentCategory = nullptr;
     std::string summaryMode;
+    // One per star of kStarRewards; the claim buttons follow it.
+    std::array<StarState, 3> stars{};
 
     using RewardQueue = std::vector<Pair<std::string, pf::Element*>>;
 
@@ -47,6 +53,7 @@ public:
     bool IsUnlocking() const;
 
 private:
+    void SetStar(size_t index, StarState state);
     void ShowRewardPopup(int credits, int diamonds);
     pf::Sequence Unlock(RewardQueue rewardQueue);
 

@@ -95,15 +95,15 @@ void FixedRoundLevelSummaryController::OnClickNext() {
     levelSummaryEvent.SetParameter("diamonds", int32_t(data.diamonds));
     AnalyticsManager::Log(levelSummaryEvent);
 
-    const Value unlocked = data.getProperty(gameplay_keys::kGameCategoriesUnlocked);
-    if (unlocked.IsNone()) {
+    // This round's mode decides: opened levels left in the properties by an earlier win of the run belong
+    // to the level map, which consumes them, and must not turn PLAY AGAIN into a way to the menu.
+    Leave();
+    if (summaryMode == gameplay_keys::kResultLevelsUnlocked) {
+        GameplayFixedRoundController->NewUnlocked();
+    } else {
         GameplayFixedRoundController->SetupLayout();
         GameplayFixedRoundController->SetupQuestionSet();
         GameplayFixedRoundController->NextQuestion();
-    } else if (summaryMode == "LEVELS_UNLOCKED") {
-        GameplayFixedRoundController->NewUnlocked();
-    } else {
-        GameController->GoToMenu();
     }
 }
 

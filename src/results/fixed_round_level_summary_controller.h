@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/content_model.h"
-#include "platform/component.h"
+#include "platform/panel.h"
 #include "services/analytics_manager.h"
 
 namespace pf {
@@ -18,8 +18,11 @@ class SimpleObjectPool;
 
 // The list of the round's questions after the level result, with the way on: play again, the new-levels
 // panel, or the menu.
-class FixedRoundLevelSummaryController : public pf::Component {
+class FixedRoundLevelSummaryController : public pf::Panel {
 public:
+    // Ready as soon as it is entered: the round shows it only when its taps are due.
+    pf::Sequence EntrySequence() override { co_return; }
+
     ::GameController* GameController = nullptr;
     ::GameplayFixedRoundController* GameplayFixedRoundController = nullptr;
     pf::Text* LevelScoreText = nullptr;

@@ -29,7 +29,7 @@ void FixedRoundNewUnlockedPanelController::Setup() {
     for (const std::string& id : ids.Texts()) {
         const Category* level = data.GetCategory(id);
         if (!level) continue;
-        text += "<color='" + Colors::GetColorHexForDifficulty(level->difficulty) + "'>" + level->difficulty +
+        text += "<color='" + Colors::GetTextColorHexForDifficulty(level->difficulty) + "'>" + level->difficulty +
                 "</color>" + ": " + level->name + "\n";
     }
     NextLevelNameText->SetText(ToUpper(text));
@@ -48,10 +48,7 @@ void FixedRoundNewUnlockedPanelController::OnClickNext() {
 }
 
 void FixedRoundNewUnlockedPanelController::ShowRewardPopup(int credits, int diamonds) {
-    std::weak_ptr<pf::LifeToken> alive = Weak();
-    results::ShowItemsReceivedPopup(GetScene(), credits, diamonds, "CONTINUE", [this, alive] {
-        if (pf::IsAlive(alive)) GoToMenu();
-    });
+    results::ShowItemsReceivedPopup(GetScene(), credits, diamonds, "CONTINUE", *this, [this] { GoToMenu(); });
 }
 
 void FixedRoundNewUnlockedPanelController::GoToMenu() {

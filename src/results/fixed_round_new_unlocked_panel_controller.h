@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "content/content_model.h"
-#include "platform/component.h"
+#include "platform/panel.h"
 
 namespace pf {
 class Element;
@@ -15,8 +15,11 @@ class GameplayFixedRoundController;
 
 // The celebration after a win that opened levels: lists them, pays the new-levels reward once and leads
 // back to the menu.
-class FixedRoundNewUnlockedPanelController : public pf::Component {
+class FixedRoundNewUnlockedPanelController : public pf::Panel {
 public:
+    // Ready as soon as it is entered: the round shows it only when its taps are due.
+    pf::Sequence EntrySequence() override { co_return; }
+
     static constexpr int kReward = 15;
 
     ::GameController* GameController = nullptr;

@@ -5,6 +5,7 @@
 #include "results/fixed_round_level_summary_controller.h"
 #include "results/results_common.h"
 #include "round/game_controller.h"
+#include "services/report_button.h"
 
 namespace {
 
@@ -39,12 +40,16 @@ void LevelSummaryQuestionController::Setup(const Question& questionAsked, const 
     RevealAnswerButton->SetShown(!isCorrect);
     LearnMorePrice->Hide();
     RevealAnswerPrice->Hide();
+    if (Report) Report->Setup(questionAsked, playerAnswer.ToDisplayText());
+    if (RightMark) RightMark->SetShown(isCorrect);
+    if (WrongMark) WrongMark->SetShown(!isCorrect);
 }
 
 void LevelSummaryQuestionController::OnClickLearnMore() {
     if (levelSummaryController) levelSummaryController->LogClickedLearnMore();
     if (!question) return;
-    if (auto* game = GetScene().Find<GameController>()) game->ShowLearnMorePopup(*question);
+    if (auto* game = GetScene().Find<GameController>())
+        game->ShowLearnMorePopup(*question, Report ? Report->markedAnswer : std::string());
 }
 
 void LevelSummaryQuestionController::OnClickRevealAnswer() {

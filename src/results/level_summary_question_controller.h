@@ -12,6 +12,7 @@ class Text;
 }  // namespace pf
 class FixedRoundLevelSummaryController;
 class ShopController;
+class ReportButton;
 
 // One row of the level summary: the question with the player's answer, learn more and reveal answer.
 class LevelSummaryQuestionController : public pf::Component {
@@ -22,6 +23,9 @@ public:
     pf::Element* LearnMorePrice = nullptr;
     pf::Element* RevealAnswerButton = nullptr;
     pf::Element* RevealAnswerPrice = nullptr;
+    ReportButton* Report = nullptr;
+    pf::Element* RightMark = nullptr;  // check or cross beside the answer
+    pf::Element* WrongMark = nullptr;
     ShopController* shopController = nullptr;
     FixedRoundLevelSummaryController* levelSummaryController = nullptr;
     const Question* question = nullptr;

@@ -1,8 +1,9 @@
 #include "results/results_common.h"
 
-#include "menus/main_character_controller.h"
+#include "platform/component.h"
 #include "platform/scene.h"
 #include "services/shop_controller.h"
+#include "ui/character_voice.h"
 #include "ui/general_items_received.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
@@ -12,11 +13,11 @@ namespace results {
 void PlaySound(const std::string& name) { SoundManager::PlaySound(name); }
 
 void Say(pf::Scene& scene, const std::string& text, float seconds) {
-    if (auto* character = scene.Find<MainCharacterController>()) character->Say(text, seconds);
+    if (auto* character = scene.Find<CharacterVoice>()) character->Say(text, seconds);
 }
 
 void HideBubble(pf::Scene& scene) {
-    if (auto* character = scene.Find<MainCharacterController>()) character->HideBubble();
+    if (auto* character = scene.Find<CharacterVoice>()) character->HideBubble();
 }
 
 void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const std::string& buttonText,
@@ -29,6 +30,14 @@ void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const s
     popup->SetOverlayClosing(false);
     popup->SetupActionButton1(buttonText, std::move(action));
     popup->Show();
+}
+
+void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const std::string& buttonText,
+                            const pf::Component& caller, PopupInterfaceDelegate action) {
+    ShowItemsReceivedPopup(scene, credits, diamonds, buttonText,
+                           [life = caller.Weak(), action = std::move(action)] {
+                               if (pf::IsAlive(life) && action) action();
+                           });
 }
 
 void ShowNoCurrencyPopup(pf::Scene& scene, PopupPrefab prefab, ShopController* shop) {

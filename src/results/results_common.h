@@ -5,8 +5,9 @@
 #include "ui/popup_prefab.h"
 
 namespace pf {
+class Component;
 class Scene;
-}
+}  // namespace pf
 class ShopController;
 
 // Small steps the result panels share: the character's lines, and the reward and missing-currency popups.
@@ -21,6 +22,9 @@ void HideBubble(pf::Scene& scene);
 // button with `buttonText` running `action`.
 void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const std::string& buttonText,
                             PopupInterfaceDelegate action);
+// The same, with the action bound to `caller`: never run once the caller is gone.
+void ShowItemsReceivedPopup(pf::Scene& scene, int credits, int diamonds, const std::string& buttonText,
+                            const pf::Component& caller, PopupInterfaceDelegate action);
 // "GET MORE" opens the shop and closes the popup.
 void ShowNoCurrencyPopup(pf::Scene& scene, PopupPrefab prefab, ShopController* shop);
 

@@ -4,15 +4,10 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
-#include "questions/arrange_events_controller.h"
-#include "questions/guess_controller.h"
-#include "questions/image_abcd_controller.h"
-#include "questions/image_true_false_controller.h"
-#include "questions/pick_earliest_controller.h"
-#include "questions/text_abcd_controller.h"
-#include "questions/text_true_false_controller.h"
+#include "round/controller.h"
 #include "round/gameplay_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
+#include "services/report_button.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
@@ -21,19 +16,6 @@ namespace {
 
 constexpr pf::Vec2 kPopupCloseOffset{0, 150};
 
-// Shows `stage`, hands it the question through its controller of kind T.
-template <class T>
-bool ShowOnStage(GameController& gc, pf::Element* stage, const Question& question) {
-    if (!stage) return false;
-    auto* controller = stage->GetComponent<T>();
-    if (!controller) return false;
-    stage->Show();
-    controller->gameController = &gc;
-    controller->ShowQuestion(question);
-    gc.previousStage = stage;
-    return true;
-}
-
 }  // namespace
 
 void GameController::Start() {
@@ -41,6 +23,32 @@ void GameController::Start() {
     if (!gameplayFixedRoundController)
         gameplayFixedRoundController = GetScene().Find<GameplayFixedRoundController>();
     Invoke(kStartDelay, [this] { StartGame(); });
+}
+
+void GameController::Update(float) {
+    if (!GetInput().BackKeyDown() || !setupDone) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    // The popup controller steps first: a key that closed a popup this frame leaves nothing else.
+    if (popup && (popup->IsOpen() || popup->IsClosing())) return;
+    // The shop hides itself on the same key.
+    if (Shop && Shop->IsShownInTree()) return;
+    AskToLeave();
+}
+
+void GameController::AskToLeave() {
+    if (!setupDone) return;
+    auto* popup = GetScene().Find<PopupInterfaceController>();
+    if (!popup) return;
+    SoundManager::PlaySound("menu-click");
+    popup->SetupContent(kLeaveQuestion);
+    popup->SetOverlayColor(pf::Color{0, 0, 0, 0.6f});
+    // Dark, so the white question reads well; the popup's own red is for warnings.
+    popup->SetWindowColor(pf::Color::Rgb8(0x2b, 0x10, 0x55));
+    popup->SetupActionButton1("YES", *this, [this, popup] {
+        popup->Close();
+        GoToMenu();
+    });
+    popup->Show();
 }
 
 void GameController::StartGame() {
@@ -64,29 +72,23 @@ void GameController::StartGame() {
     gameplayController->StartGameplay();
 }
 
+void GameController::RegisterStage(std::string questionType, std::string answerType, Controller& stage) {
+    stages.Register(std::move(questionType), std::move(answerType), stage);
+}
+
 void GameController::ShowQuestion(const Question& question) {
-    if (previousStage) previousStage->Hide();
+    LeavePreviousStage();
     SoundManager::PlaySound("question-show");
-    const std::string& a = question.answerType;
-    if (question.type == "text") {
-        if (a == "text_abcd")
-            ShowOnStage<TextABCDController>(*this, TextABCD, question);
-        else if (a == "tf")
-            ShowOnStage<TextTrueFalseController>(*this, TextTrueFalse, question);
-        else if (a == "guess")
-            ShowOnStage<TextGuessController>(*this, TextGuess, question);
-        else if (a == "pick_earliest")
-            ShowOnStage<PickEarliestController>(*this, PickEarliest, question);
-        else if (a == "arrange_events")
-            ShowOnStage<ArrangeEventsController>(*this, ArrangeEvents, question);
-    } else if (question.type == "image") {
-        if (a == "guess")
-            ShowOnStage<ImageGuessController>(*this, ImageGuess, question);
-        else if (a == "text_abcd")
-            ShowOnStage<ImageABCDController>(*this, ImageABCD, question);
-        else if (a == "tf")
-            ShowOnStage<ImageTrueFalseController>(*this, ImageTrueFalse, question);
+    Controller* stage = stages.Find(question.type, question.answerType);
+    if (!stage) {
+        pf::LogWarning("no stage shows questions of type \"" + question.type + "\" with answers \"" +
+                       question.answerType + "\"");
+        return;
     }
+    stage->gameController = this;
+    stage->Enter();
+    stage->ShowQuestion(question);
+    previousStage = &stage->GetElement();
 }
 
 void GameController::Correct() {
@@ -114,8 +116,14 @@ void GameController::HideCurrentState() {
     if (auto* controller = previousStage->GetComponent<Controller>()) controller->HideAllElements();
 }
 
-void GameController::DisableCurrentState() {
-    if (previousStage) previousStage->Hide();
+void GameController::DisableCurrentState() { LeavePreviousStage(); }
+
+void GameController::LeavePreviousStage() {
+    if (!previousStage) return;
+    if (auto* stage = previousStage->GetComponent<Controller>())
+        stage->LeaveAndHide();
+    else
+        previousStage->Hide();
 }
 
 void GameController::LogUsedHint() {
@@ -135,9 +143,12 @@ void GameController::ShowTextPopup(const std::string& text) {
     SoundManager::PlaySound("question-show");
 }
 
-void GameController::ShowLearnMorePopup(const Question& question) {
+void GameController::ShowLearnMorePopup(const Question& question, const std::string& markedAnswer) {
     if (gameplayController) gameplayController->LogClickedLearnMore();
     ShowTextPopup(question.answer.properties.Get(content_keys::kMoreInfo).ToDisplayText());
+    if (auto* popup = GetScene().Find<PopupInterfaceController>())
+        if (auto* content = popup->GetPopupWindowContent())
+            if (auto* report = content->GetComponentInChildren<ReportButton>()) report->Setup(question, markedAnswer);
 }
 
 std::string GameController::BuildRevealAnswerText(const Question& question, const Answer& playerAnswer) {

@@ -5,16 +5,12 @@
 
 #include "common/pair.h"
 #include "common/utility.h"
-#include "menus/main_character_controller.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
-#include "results/fixed_round_answer_result_controller.h"
-#include "results/fixed_round_level_result_controller.h"
-#include "results/fixed_round_level_summary_controller.h"
-#include "results/fixed_round_new_unlocked_panel_controller.h"
 #include "round/game_controller.h"
 #include "round/player_answer.h"
+#include "ui/character_voice.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
 
@@ -25,18 +21,7 @@ using EventType = AnalyticsManager::EventType;
 GameDataManager& Data() { return *GameDataManager::Instance; }
 
 void HideBubble(const pf::Scene& scene) {
-    if (auto* character = scene.Find<MainCharacterController>()) character->HideBubble();
-}
-
-template <class T>
-T* ControllerOn(pf::Element* element) {
-    return element ? element->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-pf::Element* ElementOf(const pf::Scene& scene) {
-    auto* c = scene.Find<T>();
-    return c ? &c->GetElement() : nullptr;
+    if (auto* character = scene.Find<CharacterVoice>()) character->HideBubble();
 }
 
 }  // namespace
@@ -46,10 +31,6 @@ void GameplayFixedRoundController::Start() { ResolveReferences(); }
 void GameplayFixedRoundController::ResolveReferences() {
     const pf::Scene& scene = GetScene();
     if (!gameController) gameController = scene.Find<GameController>();
-    if (!AnswerResult) AnswerResult = ElementOf<FixedRoundAnswerResultController>(scene);
-    if (!LevelResult) LevelResult = ElementOf<FixedRoundLevelResultController>(scene);
-    if (!LevelSummary) LevelSummary = ElementOf<FixedRoundLevelSummaryController>(scene);
-    if (!NewUnlockedPanel) NewUnlockedPanel = ElementOf<FixedRoundNewUnlockedPanelController>(scene);
     if (!TopBar) TopBar = scene.Find<TopBarController>();
 }
 
@@ -61,8 +42,7 @@ void GameplayFixedRoundController::StartGameplay() {
 }
 
 void GameplayFixedRoundController::SetupLayout() {
-    for (pf::Element* panel : {AnswerResult, LevelSummary, NewUnlockedPanel})
-        if (panel) panel->Hide();
+    if (resultPanels) resultPanels->HideAll();
 }
 
 void GameplayFixedRoundController::ApplyOrderRules(std::vector<const Question*>& questions) {
@@ -143,7 +123,7 @@ void GameplayFixedRoundController::Correct() {
     playerAnswers.back().properties.Set(content_keys::kIsCorrect, true);
     if (TopBar) TopBar->SetQuestionResult(static_cast<int>(playerAnswers.size()) - 1, true);
     currentRoundPoints += 1;
-    StartSequence(ShowAnswerResult("correct"));
+    StartSequence(ShowAnswerResult(RoundResultPanels::Verdict::CORRECT));
 }
 
 void GameplayFixedRoundController::Wrong(std::vector<std::string> /*parameters*/) {
@@ -154,33 +134,22 @@ void GameplayFixedRoundController::Wrong(std::vector<std::string> /*parameters*/
         TopBar->SetQuestionResult(static_cast<int>(playerAnswers.size()) - 1, false);
         TopBar->RemoveLife(currentRoundLives);
     }
-    StartSequence(ShowAnswerResult(tryAgainUsed ? "wrong" : "try_again"));
+    StartSequence(ShowAnswerResult(tryAgainUsed ? RoundResultPanels::Verdict::WRONG
+                                                : RoundResultPanels::Verdict::TRY_AGAIN));
 }
 
-pf::Sequence GameplayFixedRoundController::ShowAnswerResult(std::string state) {
+pf::Sequence GameplayFixedRoundController::ShowAnswerResult(RoundResultPanels::Verdict verdict) {
     if (gameController) gameController->HideCurrentState();
     co_await pf::Wait(kAnswerResultDelay);
-    auto* panel = ControllerOn<FixedRoundAnswerResultController>(AnswerResult);
-    if (!panel || roundQuestions.empty() || playerAnswers.empty()) co_return;
-    const Question& question = *roundQuestions.front();
-    const Answer& answer = playerAnswers.back();
-    const int asked = static_cast<int>(roundQuestionsAsked.size());
-    if (state == "correct")
-        panel->Correct(question, answer, asked, allRoundPoints);
-    else if (state == "wrong")
-        panel->Wrong(question, answer, asked, allRoundPoints, currentRoundLives);
-    else
-        panel->TryAgain(question, answer, asked, allRoundPoints, currentRoundLives);
-    AnswerResult->Show();
-    AnswerResult->Play("fade-in");
+    if (!resultPanels || roundQuestions.empty() || playerAnswers.empty()) co_return;
+    resultPanels->ShowAnswerResult(verdict, *roundQuestions.front(), playerAnswers.back(),
+                                   static_cast<int>(roundQuestionsAsked.size()), allRoundPoints,
+                                   currentRoundLives);
 }
 
 void GameplayFixedRoundController::SetupNextQuestion() {
     SetButtonsEnabled(true);
-    if (AnswerResult) {
-        AnswerResult->Play("not-visible");
-        AnswerResult->Hide();
-    }
+    if (resultPanels) resultPanels->HideAnswerResult();
     if (!roundQuestions.empty()) roundQuestions.erase(roundQuestions.begin());
     if (roundQuestions.empty() || currentRoundLives <= 0)
         EndRound();
@@ -190,10 +159,7 @@ void GameplayFixedRoundController::SetupNextQuestion() {
 
 void GameplayFixedRoundController::RepeatQuestion() {
     SetButtonsEnabled(true);
-    if (AnswerResult) {
-        AnswerResult->Play("not-visible");
-        AnswerResult->Hide();
-    }
+    if (resultPanels) resultPanels->HideAnswerResult();
     if (!playerAnswers.empty()) playerAnswers.pop_back();
     HideBubble(GetScene());
     currentRoundLives += 1;
@@ -263,32 +229,20 @@ void GameplayFixedRoundController::EndRound() {
     AnalyticsManager::Log(levelEndedEvent);
 
     SoundManager::PlaySound("menu-click");
-    if (LevelResult) {
-        LevelResult->Show();
-        if (auto* result = LevelResult->GetComponent<FixedRoundLevelResultController>())
-            result->Setup(currentRoundPoints, allRoundPoints, previousBest, level, summaryMode);
-    }
+    if (resultPanels)
+        resultPanels->ShowLevelResult(currentRoundPoints, allRoundPoints, previousBest, level, summaryMode);
 }
 
 void GameplayFixedRoundController::ShowLevelSummary(const std::string& summaryMode) {
-    if (LevelResult) LevelResult->Hide();
-    if (LevelSummary) {
-        LevelSummary->Show();
-        if (auto* summary = LevelSummary->GetComponent<FixedRoundLevelSummaryController>())
-            summary->Setup(currentRoundPoints, allRoundPoints, nullptr, summaryMode, roundQuestionsAsked,
-                           playerAnswers);
-    }
+    if (resultPanels)
+        resultPanels->ShowLevelSummary(currentRoundPoints, allRoundPoints, summaryMode, roundQuestionsAsked,
+                                       playerAnswers);
     if (summaryMode == gameplay_keys::kResultLevelsUnlocked)
         Data().setProperty(gameplay_keys::kGameResult, std::string(gameplay_keys::kResultLevelsUnlocked));
 }
 
 void GameplayFixedRoundController::NewUnlocked() {
-    if (LevelSummary) LevelSummary->Hide();
-    if (NewUnlockedPanel) {
-        NewUnlockedPanel->Show();
-        if (auto* panel = NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>())
-            panel->Setup();
-    }
+    if (resultPanels) resultPanels->ShowNewUnlocked();
 }
 
 void GameplayFixedRoundController::CountOnEndedEvent(const char* counter) {

@@ -7,6 +7,7 @@
 #include "content/content_model.h"
 #include "platform/sequence.h"
 #include "round/gameplay_controller.h"
+#include "round/round_result_panels.h"
 #include "services/analytics_manager.h"
 
 namespace pf {
@@ -20,8 +21,8 @@ class TopBarController;
 class GameplayFixedRoundController : public GameplayController {
 public:
     GameController* gameController = nullptr;
-    // Elements carrying FixedRoundAnswerResultController, FixedRoundLevelResultController,
-    // FixedRoundLevelSummaryController and FixedRoundNewUnlockedPanelController.
+    // The result panels' elements, and what the round asks of them (both set by the screen).
+    RoundResultPanels* resultPanels = nullptr;
     pf::Element* AnswerResult = nullptr;
     pf::Element* LevelResult = nullptr;
     pf::Element* LevelSummary = nullptr;
@@ -76,7 +77,7 @@ public:
     static void ApplyOrderRules(std::vector<const Question*>& questions);
 
 private:
-    pf::Sequence ShowAnswerResult(std::string state);
+    pf::Sequence ShowAnswerResult(RoundResultPanels::Verdict verdict);
     void CountOnEndedEvent(const char* counter);
     void ResolveReferences();
 };

@@ -7,34 +7,14 @@
 #include "platform/panel.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
-#include "results/mixed_round_answer_result_controller.h"
-#include "results/mixed_round_new_unlocked_panel_controller.h"
-#include "results/mixed_round_score_panel_controller.h"
 #include "round/game_controller.h"
-
-namespace {
-
-template <class T>
-T* ControllerOn(pf::Element* element) {
-    return element ? element->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-pf::Element* ElementOf(const pf::Scene& scene) {
-    auto* c = scene.Find<T>();
-    return c ? &c->GetElement() : nullptr;
-}
-
-}  // namespace
+#include "round/mixed_round_result_panels.h"
 
 void GameplayMixedRoundController::Start() { ResolveReferences(); }
 
 void GameplayMixedRoundController::ResolveReferences() {
     const pf::Scene& scene = GetScene();
     if (!gameController) gameController = scene.Find<GameController>();
-    if (!AnswerResult) AnswerResult = ElementOf<MixedRoundAnswerResultController>(scene);
-    if (!ScorePanel) ScorePanel = ElementOf<MixedRoundScorePanelController>(scene);
-    if (!NewUnlockedPanel) NewUnlockedPanel = ElementOf<MixedRoundNewUnlockedPanelController>(scene);
 }
 
 void GameplayMixedRoundController::StartGameplay() {
@@ -114,8 +94,10 @@ void GameplayMixedRoundController::Correct() {
     awaitingVerdict_ = false;
     categoryQuestionsAskedUUIDs->push_back(roundQuestions.front()->uuid);
     currentRoundPoints += currentCategory->mixedPointsForAnswer;
-    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult))
-        panel->Correct(currentCategory->mixedPointsForAnswer, CurrentQuestionNumber(), RoundLength());
+    if (resultPanels)
+        resultPanels->SetupAnswerResult(MixedRoundResultPanels::Verdict::CORRECT,
+                                        currentCategory->mixedPointsForAnswer, CurrentQuestionNumber(),
+                                        RoundLength());
     ShowAnswerResult();
 }
 
@@ -123,23 +105,21 @@ void GameplayMixedRoundController::Wrong(std::vector<std::string> parameters) {
     if (!awaitingVerdict_ || roundQuestions.empty()) return;
     awaitingVerdict_ = false;
     const bool tryAgain = std::find(parameters.begin(), parameters.end(), "try_again") != parameters.end();
-    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) {
-        if (tryAgain)
-            panel->TryAgain(CurrentQuestionNumber(), RoundLength());
-        else
-            panel->Wrong(CurrentQuestionNumber(), RoundLength());
-    }
+    if (resultPanels)
+        resultPanels->SetupAnswerResult(
+            tryAgain ? MixedRoundResultPanels::Verdict::TRY_AGAIN : MixedRoundResultPanels::Verdict::WRONG, 0,
+            CurrentQuestionNumber(), RoundLength());
     ShowAnswerResult();
 }
 
 void GameplayMixedRoundController::ShowAnswerResult() {
     // The panel's entry shows it and plays "fade-in" at once; it takes taps when that has played.
-    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) panel->Enter();
+    if (resultPanels) resultPanels->EnterAnswerResult();
 }
 
 void GameplayMixedRoundController::HideAnswerResult() {
     if (!AnswerResult) return;
-    if (auto* panel = ControllerOn<MixedRoundAnswerResultController>(AnswerResult)) panel->Leave();
+    if (resultPanels) resultPanels->LeaveAnswerResult();
     AnswerResult->Hide();
 }
 
@@ -202,16 +182,11 @@ void GameplayMixedRoundController::EndRound() {
         next = CheckNearestCategoryToUnlock(*currentMixedPointsCategory,
                                             data.GetCategoryPoints(currentMixedPointsCategory->id));
 
-    if (auto* panel = ControllerOn<MixedRoundScorePanelController>(ScorePanel)) {
-        panel->Enter();
-        panel->Setup(currentRoundPoints, allRoundPoints, currentMixedPointsCategory, next);
-    }
+    if (resultPanels)
+        resultPanels->ShowScore(currentRoundPoints, allRoundPoints, currentMixedPointsCategory, next);
     if (RatePopupController) RatePopupController();
 }
 
 void GameplayMixedRoundController::NewUnlocked(const Category& categoryUnlocked) {
-    if (auto* panel = ControllerOn<MixedRoundNewUnlockedPanelController>(NewUnlockedPanel)) {
-        panel->Enter();
-        panel->Setup(categoryUnlocked);
-    }
+    if (resultPanels) resultPanels->ShowNewUnlocked(categoryUnlocked);
 }

@@ -16,11 +16,13 @@ class GameController;
 // One play of a level of a points category: up to ten of its questions, preferring those not yet answered
 // right, points per right answer added to the parent at the end, and the parent's next level announced when
 // its threshold is reached. No lives, no player-answer records and no level events.
+class MixedRoundResultPanels;
+
 class GameplayMixedRoundController : public GameplayController {
 public:
     GameController* gameController = nullptr;
-    // Elements carrying MixedRoundAnswerResultController, MixedRoundScorePanelController and
-    // MixedRoundNewUnlockedPanelController.
+    // The three panels, set by the screen: their elements, and their controllers behind a small interface.
+    MixedRoundResultPanels* resultPanels = nullptr;
     pf::Element* AnswerResult = nullptr;
     pf::Element* ScorePanel = nullptr;
     pf::Element* NewUnlockedPanel = nullptr;

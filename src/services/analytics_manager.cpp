@@ -86,6 +86,9 @@ void AnalyticsManager::LogEvent(Event& e) {
         case EventType::SEND_FEEDBACK:
             name = "send_feedback";
             break;
+        case EventType::REPORT_QUESTION:
+            name = "report_question";
+            break;
     }
     if (status) e.SetParameter("level_status", std::string(status));
 

@@ -24,6 +24,8 @@ public:
         FORCE_UNLOCK,
         OPEN_SHOP,
         SEND_FEEDBACK,
+        // A player's report of a wrong question: the feedback event's parameters and "question" (uuid).
+        REPORT_QUESTION,
     };
 
     // An event being built; its parameters keep the order in which they were first set.

@@ -46,6 +46,7 @@ public:
         loaded_ = false;
         loading_ = true;
         readyAt_ = runtime_.Now() + options_.loadDelay;
+        runtime_.RequestFrameIn(options_.loadDelay);  // Tick() opens the gate then, even at rest
         job_ = std::make_shared<LoadJob>();
         bool fails = options_.mode == LocalRewardedAdService::Mode::LoadFails;
         worker_ = std::thread(

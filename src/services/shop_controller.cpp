@@ -17,6 +17,8 @@ void ShopController::Update(float) {
 bool ShopController::IsShown() const { return GetElement().IsShownSelf(); }
 
 void ShopController::Show() {
+    // Already open: a second tap on a shop button opens nothing and logs nothing.
+    if (IsShown()) return;
     UpdateCreditsAndOverlays();
     if (AdManager::Instance &&
         AdManager::Instance->GetShopRewardedLoadState() == RewardedLoadState::NOT_LOADED)

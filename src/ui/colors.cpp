@@ -1,5 +1,7 @@
 #include "ui/colors.h"
 
+#include "ui/contrast.h"
+
 std::string Colors::GetColorHexForDifficulty(std::string_view difficulty) {
     if (difficulty == "Very easy" || difficulty == "Easy") return "#019137";
     if (difficulty == "Medium") return "#e27000";
@@ -10,6 +12,10 @@ std::string Colors::GetColorHexForDifficulty(std::string_view difficulty) {
 
 pf::Color Colors::GetColorForDifficulty(std::string_view difficulty) {
     return HexToColor(GetColorHexForDifficulty(difficulty));
+}
+
+std::string Colors::GetTextColorHexForDifficulty(std::string_view difficulty, pf::Color background) {
+    return pf::ToHex(contrast::Readable(GetColorForDifficulty(difficulty), background));
 }
 
 pf::Color Colors::HexToColor(std::string_view colorHex) {

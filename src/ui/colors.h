@@ -10,12 +10,19 @@ class Colors {
 public:
     Colors() = delete;
 
-    static constexpr pf::Color defaultPopupBackgroundColor = pf::Color::Rgb8(0xEC, 0x45, 0x44);  // "#EC4544"
-    static constexpr pf::Color defaultPopupButtonColor = pf::Color::Rgb8(0x98, 0x00, 0x05);      // "#980005"
+    // Deep violet windows and violet action buttons: white text reads on both (13:1, 6.5:1), and red stays
+    // the colour of a wrong answer alone.
+    static constexpr pf::Color defaultPopupBackgroundColor = pf::Color::Rgb8(0x3a, 0x1f, 0x70);  // "#3a1f70"
+    static constexpr pf::Color defaultPopupButtonColor = pf::Color::Rgb8(0x6a, 0x3f, 0xd0);      // "#6a3fd0"
+    // The dark cards that texts in difficulty colours sit on.
+    static constexpr pf::Color darkCardColor = pf::Color::Rgb8(0x1c, 0x0f, 0x36);
 
     // Exact, case-sensitive match; anything else (also an empty text) gives "#fff".
     static std::string GetColorHexForDifficulty(std::string_view difficulty);
     static pf::Color GetColorForDifficulty(std::string_view difficulty);
+    // The difficulty's colour for a text on `background`: lightened just enough to read at 4.5:1.
+    static std::string GetTextColorHexForDifficulty(std::string_view difficulty,
+                                                    pf::Color background = darkCardColor);
     // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa"; a text that is not a colour gives opaque white.
     static pf::Color HexToColor(std::string_view colorHex);
 };

@@ -139,15 +139,24 @@ void PopupInterfaceController::SetupActionButton1(const std::string& text, pf::C
     button.size = size;
 }
 
+void PopupInterfaceController::SetupActionButton1(const std::string& text, const pf::Component& caller,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    SetupActionButton1(text, [life = caller.Weak(), fn = std::move(delegateFunction)] {
+        if (pf::IsAlive(life) && fn) fn();
+    });
+}
+
 void PopupInterfaceController::Show() {
+    PopupWindow->passesTouches = false;
     UntouchableOverlay->Show();
     PopupWindow->Show();
-    PopupWindow->Play("enlarge");
+    PopupWindow->Restart("enlarge");
     isOpen = true;
     TraceState("open");
 }
 
 void PopupInterfaceController::ShowHorizontal() {
+    PopupWindow->passesTouches = false;
     UntouchableOverlay->Show();
     PopupWindow->Show();
     PopupWindow->PlayIfNotCurrent("enlarge-horizontal");
@@ -158,6 +167,8 @@ void PopupInterfaceController::ShowHorizontal() {
 void PopupInterfaceController::Close() {
     SoundManager::PlaySound("menu-click");
     PopupWindow->Play("shrink");
+    PopupWindow->passesTouches = true;
+    if (ActionButton1) ActionButton1->OnClick.RemoveAllListeners();
     UntouchableOverlay->Hide();
     isOpen = false;
     isClosing = true;

@@ -49,9 +49,13 @@ public:
                             PopupInterfaceDelegate delegateFunction);
     void SetupActionButton1(const std::string& text, pf::Color color, pf::Vec2 size,
                             PopupInterfaceDelegate delegateFunction);
+    // The action runs only while `caller` lives too: a caller destroyed before the tap is never called.
+    void SetupActionButton1(const std::string& text, const pf::Component& caller,
+                            PopupInterfaceDelegate delegateFunction);
 
     void Show();
     void ShowHorizontal();
+    // The action button fires no more, and the shrinking window lets taps through to what lies beneath.
     void Close();
     void OverlayClose();
     bool IsClosing() const { return isClosing; }

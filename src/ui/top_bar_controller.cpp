@@ -3,7 +3,6 @@
 #include <string>
 
 #include "progress/game_data_manager.h"
-#include "services/shop_controller.h"
 #include "ui/sound_manager.h"
 
 namespace {
@@ -28,7 +27,10 @@ void TopBarController::UpdateValues() {
 
 void TopBarController::ResetProgress() {
     for (pf::Image* mark : ProgressImages)
-        if (mark) mark->color = kNotAnsweredColor;
+        if (mark) {
+            mark->color = kNotAnsweredColor;
+            mark->GetElement().size.y = kMarkHeight;
+        }
     ResetLives();
 }
 
@@ -39,7 +41,10 @@ void TopBarController::ResetLives() {
 
 // An index outside the marks (a level with more than ten questions) is ignored rather than trusted.
 void TopBarController::SetQuestionResult(int question, bool correct) {
-    if (pf::Image* mark = At(ProgressImages, question)) mark->color = correct ? kCorrectColor : kWrongColor;
+    if (pf::Image* mark = At(ProgressImages, question)) {
+        mark->color = correct ? kCorrectColor : kWrongColor;
+        mark->GetElement().size.y = correct ? kMarkHeight : kWrongMarkHeight;
+    }
 }
 
 void TopBarController::RemoveLife(int newLives) {
@@ -52,5 +57,5 @@ void TopBarController::RestoreLife(int newLives) {
 
 void TopBarController::OpenShop() {
     SoundManager::PlaySound("menu-click");
-    if (ShopController) ShopController->Show();
+    if (onOpenShop) onOpenShop();
 }

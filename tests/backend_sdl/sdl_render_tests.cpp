@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_text.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -614,6 +616,59 @@ TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
     EXPECT_TRUE(runtime.QuitRequested());
 }
 
+// At rest the loop sleeps until the next timer and hands the sleep to the clock: a timer 0.4 s ahead fires
+// on the first frame after one sleep, not after 24 frames of 1/60 s; a click after a sleep still lands.
+TEST(SdlBackend, AtRestTheLoopSleepsToTheNextTimerAndWakesForInput) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    struct Timer : pf::Component {
+        bool fired = false;
+    };
+    Timer* timer = nullptr;
+    int clicks = 0;
+    pf::ScreenRegistry registry;
+    registry.Register("Rest", [&](pf::Scene& s) {
+        auto& button = s.Root().AddChild("Button");
+        button.Stretch();
+        button.AddImage();
+        button.AddButton().OnClick.AddListener([&] { ++clicks; });
+        timer = &s.Root().AddComponent<Timer>();
+    });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Rest");
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+    auto loop = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->PumpEvents(runtime);
+            runtime.Frame(backend->FrameSeconds());
+            backend->Render(runtime);
+            backend->Present();
+        }
+    };
+    loop(3);  // settle: the load, then quiet frames
+    ASSERT_EQ(runtime.IdleSeconds(), std::numeric_limits<double>::infinity());
+    timer->Invoke(0.4, [&] { timer->fired = true; });
+    loop(1);
+    EXPECT_TRUE(timer->fired) << "one sleep reaches the timer";
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100;
+    down.button.y = 100;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    loop(2);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    loop(1);
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 
 namespace {
@@ -718,6 +773,29 @@ TEST(SdlTextMetrics, SummedWordWidthsNeverFallShortOfTheDrawnLine) {
 
 }  // namespace
 
+// The window carries the game's title from the settings, not the back end's default.
+TEST(SdlBackend, TheWindowIsNamedAfterTheGamesTitle) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const pf::Settings saved = pf::CurrentSettings();
+    pf::Settings settings = saved;
+    settings.gameTitle = "Capital Trivia";
+    pf::SetSettings(settings);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    options.windowWidth = 360;
+    options.windowHeight = 640;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    std::vector<std::string> titles;
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) titles.push_back(SDL_GetWindowTitle(w));
+    backend.reset();
+    pf::SetSettings(saved);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Capital Trivia"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "Quiz"), titles.end());
+}
+
 namespace {
 
 TEST(SdlLinkOpener, TheWindowOpensLinksAndRefusesOnesThatReadAsOptions) {
@@ -731,6 +809,26 @@ TEST(SdlLinkOpener, TheWindowOpensLinksAndRefusesOnesThatReadAsOptions) {
         ASSERT_TRUE(result);
         EXPECT_TRUE(result->IsFailed()) << bad;
     }
+}
+
+// Below half the canvas size small print would be too small to read.
+TEST(SdlBackend, TheWindowKeepsAReadableMinimumSize) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    int found = 0;
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+            int mw = 0, mh = 0;
+            SDL_GetWindowMinimumSize(w, &mw, &mh);
+            EXPECT_EQ(mw, 360);
+            EXPECT_EQ(mh, 640);
+            ++found;
+        }
+    EXPECT_GT(found, 0);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(PoolTest, ReusesReturnedItemsOldestFirstAndShowsThem) {
     pool->ReturnObject(a);
     pool->ReturnObject(b);
     EXPECT_FALSE(a->IsShownSelf());
-    EXPECT_EQ(a->Parent(), &list) << "a returned item stays where it is";
+    EXPECT_EQ(a->Parent(), &pool->GetElement()) << "a returned item is parked under the pool";
     EXPECT_EQ(pool->GetObject(), a);
     EXPECT_EQ(pool->GetObject(), b);
     EXPECT_TRUE(b->IsShownSelf());
@@ -103,6 +103,99 @@ TEST_F(PoolTest, ForeignItemsAreDestroyedWithAWarning) {
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0], "Stranger was returned to a pool it wasn't spawned from! Destroying.");
     EXPECT_EQ(pool->InactiveCount(), 0u);
+}
+
+// What can happen to pooled items on a screen, each played on a fresh pool and stepped past the end of the
+// frame (when destroyed elements are freed), so that a stale pointer would show under AddressSanitizer.
+TEST_F(PoolTest, ItemsOutlivedDestroyedOrReturnedWronglyNeverTouchFreedMemory) {
+    std::vector<std::string> warnings;
+    auto previous = pf::SetLogSink([&](pf::LogLevel level, std::string_view m) {
+        if (level == pf::LogLevel::Warning) warnings.emplace_back(m);
+    });
+    struct Case {
+        const char* name;
+        // Plays the case on `p`; returns the number of parked items expected afterwards.
+        std::function<size_t(PoolTest&, SimpleObjectPool&)> play;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"the list that held returned items is destroyed",
+         [](PoolTest& t, SimpleObjectPool& p) {
+             auto& list = t.Root().AddChild("List");
+             for (int i = 0; i < 3; ++i) p.GetObject()->SetParent(list);
+             while (list.ChildCount() > 0) p.ReturnObject(list.Child(0));
+             list.Destroy();
+             t.Frames(2);
+             EXPECT_EQ(p.InactiveCount(), 3u);
+             for (int i = 0; i < 3; ++i) EXPECT_FALSE(p.GetObject()->IsDestroyed());
+             return size_t{0};
+         },
+         0},
+        {"the list is destroyed with items still out",
+         [](PoolTest& t, SimpleObjectPool& p) {
+             auto& list = t.Root().AddChild("List");
+             pf::Element* kept = p.GetObject();
+             p.GetObject()->SetParent(list);
+             p.ReturnObject(kept);
+             list.Destroy();
+             t.Frames(2);
+             EXPECT_EQ(p.GetObject(), kept);
+             return size_t{0};
+         },
+         0},
+        {"a parked item is destroyed by someone else",
+         [](PoolTest& t, SimpleObjectPool& p) {
+             pf::Element* a = p.GetObject();
+             pf::Element* b = p.GetObject();
+             p.ReturnObject(a);
+             p.ReturnObject(b);
+             a->Destroy();
+             t.Frames(2);
+             EXPECT_EQ(p.InactiveCount(), 1u);
+             EXPECT_EQ(p.GetObject(), b);
+             return size_t{0};
+         },
+         0},
+        {"an item is returned twice",
+         [](PoolTest& t, SimpleObjectPool& p) {
+             pf::Element* a = p.GetObject();
+             p.ReturnObject(a);
+             p.ReturnObject(a);
+             t.Frames(1);
+             return size_t{1};
+         },
+         0},
+        {"a foreign element and an item of a pool that is gone",
+         [](PoolTest& t, SimpleObjectPool& p) {
+             auto& otherHolder = t.Root().AddChild("Other");
+             auto& other = otherHolder.AddComponent<SimpleObjectPool>();
+             other.SetTemplate(
+                 [](pf::Element& parent) -> pf::Element& { return parent.AddChild("Stranger"); });
+             pf::Element* orphan = other.GetObject();
+             orphan->SetParent(t.Root());
+             otherHolder.Destroy();
+             t.Frames(2);
+             p.ReturnObject(orphan);
+             p.ReturnObject(&t.Root().AddChild("Loose"));
+             p.ReturnObject(nullptr);
+             t.Frames(2);
+             return size_t{0};
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        auto& holder = Root().AddChild("CasePool");
+        auto& p = holder.AddComponent<SimpleObjectPool>();
+        p.SetTemplate([](pf::Element& parent) -> pf::Element& { return parent.AddChild("Item"); });
+        const size_t parked = c.play(*this, p);
+        EXPECT_EQ(p.InactiveCount(), parked);
+        EXPECT_EQ(warnings.size(), c.warnings);
+        holder.Destroy();
+        Frames(1);
+    }
+    pf::SetLogSink(previous);
 }
 
 }  // namespace

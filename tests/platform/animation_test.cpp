@@ -41,10 +41,58 @@ TEST_F(AnimationTest, PlayRestartsButPlayIfNotCurrentDoesNot) {
     EXPECT_FLOAT_EQ(e.opacity, 0);
     EXPECT_FALSE(e.PlayIfNotCurrent("fade-out"));  // finished but still current: not replayed
 
-    e.Play("fade-out");  // restarts from its first key
-    EXPECT_FLOAT_EQ(e.opacity, 1);
     EXPECT_TRUE(e.PlayIfNotCurrent("fade-in"));
     EXPECT_EQ(e.CurrentState(), "fade-in");
+}
+
+// A state played on an element already in it does not jump back to the state's start: a shrunk key stays
+// shrunk, a half-shrunk one goes on shrinking, and a hidden one shrunk again is not enlarged first. States
+// that come back to where they start (a shake, a pulse) still play again.
+TEST_F(AnimationTest, ReplayingAStateTheElementIsInDoesNotJump) {
+    struct Case {
+        const char* before;  // played first, then run for `after` seconds
+        double after;
+        const char* played;
+        float scaleRightAfter;  // a frame after `played`
+        bool animating;
+    } cases[] = {
+        {"shrink", 0.5, "shrink", 0, false},
+        {"shrink", 0.1, "shrink", 0.66f, true},  // goes on from where it is (0.75 when played)
+        {"not-visible", 0.1, "shrink", 0, false},
+        {"enlarge", 0.5, "enlarge", 1, false},
+        {"enlarge", 0.5, "shrink", 0.95f, true},  // a real change still plays
+        {"shrink", 0.5, "enlarge", 0.1f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.played);
+        auto& e = Panel();
+        e.Play(c.before);
+        Seconds(c.after);
+        const float before = e.scale.x;
+        e.Play(c.played);
+        Frames(1);
+        EXPECT_NEAR(e.scale.x, c.scaleRightAfter, 0.12f) << "was " << before;
+        EXPECT_EQ(e.IsAnimating(), c.animating);
+        EXPECT_EQ(e.CurrentState(), c.played);
+        Seconds(0.5);
+        e.Destroy();
+        Frames(1);
+    }
+    auto& again = Panel();
+    again.Play("shrink");
+    Seconds(0.5);
+    again.Restart("shrink");
+    EXPECT_FLOAT_EQ(again.scale.x, 1);
+    EXPECT_TRUE(again.IsAnimating());
+
+    auto& pulse = Panel();
+    pulse.DefineState("pulse", pf::motion::Pulse());
+    pulse.Play("pulse");
+    Seconds(0.5);
+    pulse.Play("pulse");
+    Frames(6);
+    EXPECT_TRUE(pulse.IsAnimating());
+    EXPECT_GT(pulse.scale.x, 1.01f);
 }
 
 TEST_F(AnimationTest, ApplyInstantlyAndReducedMotionJumpToTheEnd) {

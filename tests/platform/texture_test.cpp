@@ -30,8 +30,40 @@ TEST_F(TextureTest, LoadsShippedJpegAndPngPictures) {
 
     auto coin = pf::LoadResource("ui/coin", &error);
     ASSERT_TRUE(coin) << error;
-    EXPECT_EQ(pf::LoadResource("ui/coin").get(), coin.get());  // cached while alive
+    EXPECT_EQ(pf::LoadResource("ui/coin").get(), coin.get());
     EXPECT_EQ(coin->Pixels().size(), static_cast<size_t>(coin->Width() * coin->Height() * 4));
+    // Kept for the run: a screen that drops every image still finds the same picture on the next load.
+    const uint64_t id = coin->Id();
+    coin.reset();
+    EXPECT_EQ(pf::LoadResource("ui/coin")->Id(), id);
+}
+
+// A 512 x 512 file scaled in the decoder to the smallest eighth that covers the size asked for, never up.
+TEST_F(TextureTest, JpegIsDecodedAtTheSizeItIsShown) {
+    auto full = pf::LoadJpegFile("pictures/chessboard.jpg");
+    ASSERT_TRUE(full);
+    ASSERT_EQ(full->Width(), 512);
+    struct Case {
+        int minW, minH, expect;
+    };
+    for (const Case& c : {Case{0, 0, 512}, Case{330, 330, 384}, Case{320, 100, 320}, Case{100, 236, 256},
+                          Case{1, 1, 64}, Case{2000, 2000, 512}}) {
+        SCOPED_TRACE(std::to_string(c.minW) + " x " + std::to_string(c.minH));
+        auto t = pf::LoadJpegFile("pictures/chessboard.jpg", nullptr, c.minW, c.minH);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Width(), c.expect);
+        EXPECT_EQ(t->Height(), c.expect);
+        ASSERT_EQ(t->Pixels().size(), t->ByteSize());
+    }
+    // Scaled decoding keeps the picture: the mean colour stays where the full decode has it.
+    auto half = pf::LoadJpegFile("pictures/chessboard.jpg", nullptr, 256, 256);
+    auto mean = [](const pf::Texture& t) {
+        double sum = 0;
+        for (size_t i = 0; i < t.ByteSize(); i += 4)
+            sum += t.Pixels()[i] + t.Pixels()[i + 1] + t.Pixels()[i + 2];
+        return sum / (t.ByteSize() / 4 * 3);
+    };
+    EXPECT_NEAR(mean(*half), mean(*full), 2.0);
 }
 
 TEST_F(TextureTest, BadInputGivesAMessageNotACrash) {

@@ -54,7 +54,7 @@ TEST_F(AbcdTest, ButtonsAppearInTurnThenTheHintAndSkip) {
     EXPECT_EQ(c.answerButtonObjects[3]->CurrentState(), "enlarge");
     EXPECT_EQ(c.HintButton->CurrentState(), "enlarge");
     EXPECT_EQ(c.SkipButton->CurrentState(), "enlarge");
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ColorOf(c, i), Hex("#2e2470"));
     EXPECT_TRUE(Button(c, 2).IsCorrect());
     EXPECT_EQ(c.correctButton, &Button(c, 2));
 }
@@ -123,10 +123,10 @@ TEST_F(AbcdTest, HintRemovesTwoWrongAnswersAtMostAndNeverTheRightOne) {
         c.OnClickHint();
         EXPECT_EQ(c.hiddenButtons.size(), 2u);
         EXPECT_EQ(c.HintButton->CurrentState(), "shrink");
-        c.OnClickHint();  // nothing left to remove, yet counted
+        c.OnClickHint();  // nothing left to remove: no used hint
         EXPECT_EQ(c.hiddenButtons.size(), 2u);
         EXPECT_EQ(c.UseHint(), ABCDController::HintStatus::UNKNOWN);
-        EXPECT_EQ(recorder->hints - hintsBefore, 2);
+        EXPECT_EQ(recorder->hints - hintsBefore, 1);
         for (pf::Element* hidden : c.hiddenButtons) {
             EXPECT_FALSE(hidden->GetComponent<TextAnswerButton>()->IsCorrect());
             EXPECT_EQ(hidden->CurrentState(), "shrink");
@@ -177,7 +177,7 @@ TEST_F(AbcdTest, AShorterQuestionReturnsTheSurplusButtonAndReusedButtonsStartDar
         if (c.answerButtonParent->Child(i)->IsShownSelf()) ++shown;
     EXPECT_EQ(shown, 3);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(ColorOf(c, i), Hex("#440201"));
+        EXPECT_EQ(ColorOf(c, i), Hex("#2e2470"));
         EXPECT_FALSE(Button(c, i).WrongMark->IsShownSelf());
         EXPECT_EQ(Button(c, i).ButtonText->GetText(), (std::vector<std::string>{"Red", "Green", "Blue"})[i]);
     }
@@ -201,26 +201,87 @@ TEST_F(AbcdTest, HidingShrinksWhatIsStillShownAndFadesTheQuestion) {
     EXPECT_EQ(c.QuestionScrollView->CurrentState(), "fade-out");
 }
 
-TEST_F(AbcdTest, PictureVariantShowsThePictureAtItsSizeAndFreesTheOldOne) {
+TEST_F(AbcdTest, PictureVariantDecodesThePictureAtItsShownSizeAndFreesTheOldOne) {
     Show(questions[3]);
     auto& c = *Game().ImageABCD->GetComponent<ImageABCDController>();
     EXPECT_TRUE(Game().ImageABCD->IsShownSelf());
     EXPECT_FALSE(Game().TextABCD->IsShownSelf());
     pf::Image* picture = c.QuestionImage->GetImage();
     ASSERT_TRUE(picture && picture->HasTexture());
-    EXPECT_EQ(c.QuestionImage->size, pf::Vec2(512, 512));
+    // The 512 x 512 file shown in a 330 box: decoded at 6/8, the smallest eighth that still covers the box.
+    EXPECT_EQ(c.QuestionImage->size, pf::Vec2(384, 384));
     std::weak_ptr<pf::Texture> first = picture->GetTexture();
     EXPECT_EQ(c.ImageQuestionPanel->CurrentState(), "fade-in");
+    Step(0.1);  // the screen fits it into its box
     Show(questions[3]);
     EXPECT_TRUE(first.expired());
-    EXPECT_TRUE(picture->HasTexture());
+    ASSERT_TRUE(picture->HasTexture());
+    EXPECT_EQ(picture->GetTexture()->Width(), 384);  // the size does not drift from one picture to the next
     Tap(*c.answerButtonObjects[0]);
     EXPECT_EQ(recorder->Last("answer")->answer, Value("Oslo"));
+}
+
+TEST_F(AbcdTest, APictureIsReleasedOnceItsQuestionHasFadedOut) {
+    Show(questions[3]);
+    auto& c = *Game().ImageABCD->GetComponent<ImageABCDController>();
+    pf::Image* picture = c.QuestionImage->GetImage();
+    std::weak_ptr<pf::Texture> shown = picture->GetTexture();
+    c.HideAllElements();
+    Step(0.2);
+    EXPECT_TRUE(picture->HasTexture()) << "still fading out";
+    Step(0.3);
+    EXPECT_FALSE(picture->HasTexture());
+    EXPECT_TRUE(shown.expired());
+    // Shown again at once (a retry): the release that was due spares the new picture.
+    Show(questions[3]);
+    c.HideAllElements();
+    Show(questions[3]);
+    Step(0.5);
+    EXPECT_TRUE(picture->HasTexture());
 }
 
 }  // namespace
 
 namespace {
+
+// Taps as a finger gives them: a removed answer takes none while it shrinks, and the hint button pressed
+// during its own shrink removes nothing and counts no hint.
+TEST_F(AbcdTest, RemovedAnswersAndASpentHintTakeNoTaps) {
+    Show(questions[0]);
+    auto& c = Text();
+    Tap(*c.HintButton);
+    ASSERT_EQ(c.hiddenButtons.size(), 1u);
+    pf::Element* removed = c.hiddenButtons[0];
+    ASSERT_GT(removed->scale.x, 0.5f);  // still shrinking, well in reach of a finger
+    Tap(*removed);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    Step(0.3);
+    Tap(*c.HintButton);
+    EXPECT_EQ(c.hiddenButtons.size(), 2u);
+    EXPECT_EQ(recorder->hints, 2);
+    ASSERT_GT(c.HintButton->scale.x, 0.5f);
+    Tap(*c.HintButton);
+    EXPECT_EQ(recorder->hints, 2);
+    Tap(*c.hiddenButtons[1]);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    // The spent hint button stays away when the stage hides: no flash back to full size.
+    Step(0.3);
+    ASSERT_FLOAT_EQ(c.HintButton->scale.x, 0);
+    Game().HideCurrentState();
+    float largest = 0;
+    for (int f = 0; f < 20; ++f) {
+        Step(kFrame);
+        largest = std::max(largest, c.HintButton->scale.x);
+    }
+    EXPECT_FLOAT_EQ(largest, 0);
+
+    // The next question's buttons come from the pool taking taps again.
+    Show(questions[0]);
+    Tap(*c.answerButtonObjects[0]);
+    EXPECT_EQ(recorder->Count("answer"), 1);
+}
 
 using namespace round_test;
 

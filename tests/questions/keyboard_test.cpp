@@ -420,3 +420,38 @@ TEST_F(KeyboardTest, ThePictureClueShowsItsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// When the question ends, the keys already used stay shrunk instead of popping back to full size and
+// shrinking again; the HINT and SKIP buttons that shrank at the answer do not come back at the round's end.
+TEST_F(KeyboardTest, KeysAlreadyUsedDoNotPopBackWhenTheQuestionEnds) {
+    Show(Add("ROMA"));
+    TapKey('R');
+    TapKey('O');
+    Step(0.5);
+    std::vector<pf::Element*> used;
+    for (size_t i = 0; i < Keys().availableButtonObjects.size(); ++i)
+        if (!Key(i).IsInteractable()) used.push_back(&Key(i).GetElement());
+    ASSERT_EQ(used.size(), 2u);
+    for (pf::Element* key : used) ASSERT_FLOAT_EQ(key->scale.x, 0);
+
+    float largest = 0;
+    auto watch = [&](std::initializer_list<pf::Element*> elements, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            Step(kFrame);
+            for (pf::Element* e : elements) largest = std::max(largest, e->scale.x);
+        }
+    };
+    Game().HideCurrentState();
+    watch({used[0], used[1]}, 30);
+    EXPECT_FLOAT_EQ(largest, 0) << "a used key grew again";
+
+    // Once more, as the round's end hides the stage again: the hint and skip buttons stay away.
+    Game().HideCurrentState();
+    largest = 0;
+    watch({Text().HintButton, Text().SkipButton, used[0]}, 30);
+    EXPECT_FLOAT_EQ(largest, 0);
+}
+
+}  // namespace

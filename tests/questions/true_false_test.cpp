@@ -99,9 +99,45 @@ TEST_F(TrueFalseTest, PictureStatementUsesTheScreensButtonValues) {
     EXPECT_EQ(recorder->calls.at(0).answer, Value(true));
     EXPECT_EQ(recorder->calls.at(1).what, "correct");
     Game().HideCurrentState();
-    EXPECT_EQ(c.TrueButton->CurrentState(), "shrink");
+    EXPECT_EQ(c.FalseButton->CurrentState(), "shrink");
     EXPECT_EQ(c.ImageQuestionPanel->CurrentState(), "fade-out");
     EXPECT_EQ(c.QuestionScrollView->CurrentState(), "fade-out");
+    Step(0.5);
+    EXPECT_EQ(c.TrueButton->CurrentState(), "shrink");
+}
+
+// The tapped button shows a check or a cross and stays a moment after the verdict, so the player sees what
+// was picked; the other one goes at once. The next statement starts with no mark.
+TEST_F(TrueFalseTest, TheTappedButtonShowsWhatWasPickedBeforeItGoes) {
+    auto& c = *Game().TextTrueFalse->GetComponent<TextTrueFalseController>();
+    struct Case {
+        pf::Element* tapped;
+        pf::Element* other;
+        bool right;
+    } cases[] = {{c.FalseButton, c.TrueButton, true}, {c.TrueButton, c.FalseButton, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.right ? "right" : "wrong");
+        Round().SetButtonsEnabled(true);
+        Game().ShowQuestion(questions[0]);
+        for (pf::Element* b : {c.TrueButton, c.FalseButton}) {
+            auto* tf = b->GetComponent<TrueFalseButton>();
+            EXPECT_FALSE(tf->RightMark->IsShownSelf());
+            EXPECT_FALSE(tf->WrongMark->IsShownSelf());
+        }
+        Step(0.6);
+        Tap(*k.tapped);
+        // What the round does at once with a verdict.
+        Game().HideCurrentState();
+        auto* tf = k.tapped->GetComponent<TrueFalseButton>();
+        EXPECT_EQ(tf->RightMark->IsShownSelf(), k.right);
+        EXPECT_EQ(tf->WrongMark->IsShownSelf(), !k.right);
+        Step(0.3);
+        EXPECT_EQ(k.other->CurrentState(), "shrink");
+        EXPECT_EQ(k.tapped->CurrentState(), "enlarge");
+        EXPECT_GT(k.tapped->scale.x, 0.9f);
+        Step(0.4);
+        EXPECT_EQ(k.tapped->CurrentState(), "shrink");
+    }
 }
 
 }  // namespace

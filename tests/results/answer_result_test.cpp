@@ -92,7 +92,7 @@ TEST_F(AnswerResultTest, CorrectHidesEveryPriceMark) {
 
 TEST_F(AnswerResultTest, PaidRetryWithoutEnoughCreditsOpensTheShopAndSpendsNothing) {
     data->credits = 24;
-    panels.AnswerResult->Show();
+    panels.AnswerResult->GetComponent<FixedRoundAnswerResultController>()->Enter();
     Panel().Wrong(question, record, 4, 10, 0);
     // No round controller on this screen: reaching it would crash, so the shop path must stop first.
     Panel().GameplayFixedRoundController = nullptr;
@@ -107,7 +107,7 @@ TEST_F(AnswerResultTest, PaidRetryWithoutEnoughCreditsOpensTheShopAndSpendsNothi
 TEST_F(AnswerResultTest, PanelAnimationStatesExist) {
     for (const char* state : {"fade-in", "not-visible"}) EXPECT_TRUE(panels.AnswerResult->HasState(state));
     // After "not-visible" the entry brings the panel back to full size.
-    panels.AnswerResult->Show();
+    panels.AnswerResult->GetComponent<FixedRoundAnswerResultController>()->Enter();
     panels.AnswerResult->Play("not-visible");
     Step(kFrame);
     panels.AnswerResult->Play("fade-in");

@@ -11,7 +11,7 @@ protected:
     }
     void Open(int score, int previousBest, std::vector<std::string> stored = {}) {
         data->categoryRewards["lvl-a"] = std::move(stored);
-        panels.LevelResult->Show();
+        Panel().Enter();
         Panel().Setup(score, 10, previousBest, Level("lvl-a"), "LEVELS_TO_UNLOCK");
     }
     std::string Caption(pf::Button* b) { return b->GetElement().FindChild("Text")->GetText()->GetText(); }
@@ -154,6 +154,50 @@ TEST_F(LevelResultTest, SetupHidesTheBubble) {
     character->Say("CORRECT!", 1.5f);
     Open(5, 0);
     EXPECT_FALSE(character->bubbleVisible);
+}
+
+}  // namespace
+
+namespace {
+
+class StarButtonsTest : public ResultsFixture {
+protected:
+    FixedRoundLevelResultController& Panel() {
+        return *panels.LevelResult->GetComponent<FixedRoundLevelResultController>();
+    }
+};
+
+// A claim button shows only where a tap pays; a paid star reads "CLAIMED" and takes no tap; a star not
+// earned has no button; a star still to light up gets its button when it does.
+TEST_F(StarButtonsTest, ClaimShowsOnlyWhereItPays) {
+    data->categoryRewards["lvl-a"] = {"1s-collected", "2s"};
+    Panel().Enter();
+    Panel().Setup(10, 10, 9, Level("lvl-a"), "LEVELS_ALREADY_UNLOCKED");
+    auto look = [&](pf::Button* b) {
+        std::string caption = b->GetElement().FindChild("Text")->GetText()->GetText();
+        if (!b->GetElement().IsShownSelf()) return std::string("none");
+        return caption + (b->interactable ? "" : " (off)");
+    };
+    FixedRoundLevelResultController& c = Panel();
+    EXPECT_EQ(c.stars[0], StarState::CLAIMED);
+    EXPECT_EQ(look(c.OneStarClaimButton), "CLAIMED (off)");
+    EXPECT_EQ(c.stars[1], StarState::CLAIMABLE);
+    EXPECT_EQ(look(c.TwoStarsClaimButton), "CLAIM");
+    EXPECT_EQ(c.stars[2], StarState::LIGHTING_UP);
+    EXPECT_EQ(look(c.ThreeStarsClaimButton), "none");
+    Step(1.3);
+    EXPECT_EQ(c.stars[2], StarState::CLAIMABLE);
+    EXPECT_EQ(look(c.ThreeStarsClaimButton), "CLAIM");
+
+    // Seven points: no star earned, no button at all.
+    data->categoryRewards["lvl-a"] = {};
+    c.Enter();
+    c.Setup(7, 10, 0, Level("lvl-a"), "LEVELS_TO_UNLOCK");
+    for (pf::Button* b : {c.OneStarClaimButton, c.TwoStarsClaimButton, c.ThreeStarsClaimButton})
+        EXPECT_EQ(look(b), "none");
+    Step(2);
+    for (pf::Button* b : {c.OneStarClaimButton, c.TwoStarsClaimButton, c.ThreeStarsClaimButton})
+        EXPECT_EQ(look(b), "none");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
         return *panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>();
     }
     void Open(const std::string& mode, size_t count = 6) {
-        panels.LevelSummary->Show();
+        panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>()->Enter();
         std::vector<const Question*> someAsked(asked.begin(), asked.begin() + count);
         std::vector<Answer> someAnswers(answers.begin(), answers.begin() + count);
         Panel().Setup(6, 10, nullptr, mode, someAsked, someAnswers);
@@ -120,7 +120,10 @@ TEST_F(LevelSummaryTest, RowsGoBackToThePoolAndAreReused) {
     // A reused row is set up afresh: its revealed answer is hidden again.
     EXPECT_FALSE(Row(1).CorrectAnswerText->GetElement().IsShownSelf());
     EXPECT_TRUE(Row(1).RevealAnswerButton->IsShownSelf());
-    EXPECT_EQ(Panel().LevelSummaryQuestionParent->ChildCount(), 6u);
+    // The three spare rows are parked with the pool, out of the list.
+    EXPECT_EQ(Panel().LevelSummaryQuestionParent->ChildCount(), 3u);
+    for (size_t i = 3; i < 6; ++i)
+        EXPECT_EQ(first[i]->Parent(), &Panel().LevelSummaryQuestionObjectPool->GetElement());
 }
 
 TEST_F(LevelSummaryTest, NextLogsTheCountsAndOpensTheNewLevelsPanel) {
@@ -162,13 +165,28 @@ TEST_F(LevelSummaryTest, NextLogsTheCountsAndOpensTheNewLevelsPanel) {
     EXPECT_TRUE(panels.NewUnlockedPanel->IsShownSelf());
 }
 
-TEST_F(LevelSummaryTest, NextWithUnlocksPendingButAnotherModeGoesToTheMenu) {
-    Open("LEVELS_ALREADY_UNLOCKED");
-    data->setProperty("game_categories_unlocked", Value::TextList{"lvl-b"});
-    Panel().OnClickNext();
-    Step(kFrame);
-    EXPECT_TRUE(OnScene("MenuScene"));
-    EXPECT_EQ(data->getProperty("game_state").Text(), "menu");
+// PLAY AGAIN plays the level again in every mode but the one that opened levels, also while an earlier
+// win of this run left its opened levels in the properties for the level map.
+TEST_F(LevelSummaryTest, PlayAgainReplaysWhateverAnEarlierWinLeftInTheProperties) {
+    data->setProperty("game_category", data->GetCategory("lvl-a"));
+    for (const char* mode :
+         {"LEVELS_ALREADY_UNLOCKED", "LEVELS_TO_UNLOCK", "LAST_LEVEL_COMPLETED", "LAST_LEVEL_FAILED"}) {
+        for (bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(mode) + (stale ? " with levels left from a win" : ""));
+            events.clear();
+            data->setProperty("game_categories_unlocked", stale ? Value(Value::TextList{"lvl-b"}) : Value());
+            Open(mode);
+            EXPECT_EQ(Panel().NextButtonText->GetText(), "PLAY AGAIN");
+            Tap(Panel().NextButtonText->GetElement());
+            Step(kFrame);
+            EXPECT_TRUE(OnScene("Test"));
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[0].name, "level_summary");
+            EXPECT_EQ(events[1].name, "level_start");
+            EXPECT_FALSE(panels.LevelSummary->IsShownSelf());
+            EXPECT_FALSE(panels.NewUnlockedPanel->IsShownSelf());
+        }
+    }
 }
 
 TEST_F(LevelSummaryTest, MenuLeavesWithoutTheSummaryEvent) {

@@ -11,21 +11,24 @@ protected:
     }
     void Open() {
         data->setProperty("game_categories_unlocked", Value::TextList{"lvl-b", "lvl-c"});
-        panels.NewUnlockedPanel->Show();
+        panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()->Enter();
         Panel().Setup();
         Step(kFrame);
     }
-    pf::Element& NextButton() { return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton"); }
+    pf::Element& NextButton() {
+        return *panels.NewUnlockedPanel->FindDescendant("NewUnlockedPanel/NextButton");
+    }
 };
 
 TEST_F(NewUnlockedTest, ListsTheOpenedLevelsUpperCasedInTheirColours) {
     Open();
     EXPECT_EQ(Panel().NextLevelNameText->GetText(),
-              "<COLOR='#019137'>EASY</COLOR>: RIVERS & SEAS\n<COLOR='#E27000'>MEDIUM</COLOR>: CAPITALS\n");
+              "<COLOR='#09943D'>EASY</COLOR>: RIVERS & SEAS\n<COLOR='#E27000'>MEDIUM</COLOR>: CAPITALS\n");
     const auto& runs = Panel().NextLevelNameText->Runs();
     ASSERT_GE(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "EASY");
-    EXPECT_EQ(runs[0].color, *pf::ParseHexColor("#019137"));
+    // The difficulty's green, lightened just enough to read on the dark card.
+    EXPECT_EQ(pf::ToHex(runs[0].color), "#09943d");
     EXPECT_EQ(Sounds("level-unlocked"), 1);
     EXPECT_EQ(character->DialogueBubble->FindChild("Text")->GetText()->GetText(), "AWESOME!");
     Step(2.9);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/harness.h"
 #include "menus/main_character_controller.h"
 #include "platform/platform.h"
 #include "progress/game_data_manager.h"
@@ -23,40 +24,7 @@
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
 
-// Records what the analytics manager sends.
-class RecordingAnalytics : public AnalyticsService {
-public:
-    struct Logged {
-        std::string name;
-        std::vector<Parameter> parameters;
-        // The integer value of a parameter, or -1 when absent.
-        int64_t Int(const std::string& key) const {
-            for (const auto& p : parameters)
-                if (p.name == key && std::holds_alternative<int64_t>(p.value))
-                    return std::get<int64_t>(p.value);
-            return -1;
-        }
-        std::string Text(const std::string& key) const {
-            for (const auto& p : parameters)
-                if (p.name == key && std::holds_alternative<std::string>(p.value))
-                    return std::get<std::string>(p.value);
-            return {};
-        }
-    };
-    explicit RecordingAnalytics(std::vector<Logged>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
-        done(DependencyStatus::Available);
-    }
-    void SetCollectionEnabled(bool) override {}
-    std::string_view LevelStartEventName() const override { return "level_start"; }
-    std::string_view LevelEndEventName() const override { return "level_end"; }
-    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
-        out_->push_back({std::string(name), parameters});
-    }
-
-private:
-    std::vector<Logged>* out_;
-};
+using test_support::RecordingAnalytics;
 
 // A screen holding only the result panels, the character, the shop and the popup layer, over a data owner
 // with a small level map in memory. The game and round controllers are there but never started: the tests
@@ -66,11 +34,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        saveDir = std::filesystem::temp_directory_path() /
-                  ("quiz-results-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(saveDir);
-        std::filesystem::create_directories(saveDir);
+        saveDir = test_support::FreshTestFolder("quiz-results");
 
         registry.Register("MenuScene", [](pf::Scene&) {});
         registry.Register("Test", [this](pf::Scene& s) {

@@ -340,3 +340,41 @@ TEST_F(FixedRoundTest, LearnMoreAndRevealOpenTheTextPopupAndCount) {
 }
 
 }  // namespace
+
+namespace {
+
+class PanelTapsTest : public RoundFixture {};
+
+// Two fingers on a result panel's button in one frame act once: the first click leaves the panel, and a left
+// panel takes no clicks.
+TEST_F(PanelTapsTest, TwoFingersOnNextOrRetryInOneFrameActOnce) {
+    FillLevels();
+    OpenLevel("lvl-a");
+    Step(1.2);
+    for (const char* button : {"AnswerResult/NextButton", "AnswerResult/RetryButton"}) {
+        SCOPED_TRACE(button);
+        const bool retry = std::string(button).find("Retry") != std::string::npos;
+        Tap(retry ? "TextTrueFalse/FalseButtonRow/FalseButton" : "TextTrueFalse/TrueButtonRow/TrueButton");
+        Step(1.0);
+        ASSERT_TRUE(Round().AnswerResult->IsShownSelf());
+        const size_t left = Round().roundQuestions.size();
+        const int lives = Round().currentRoundLives;
+        runtime->UpdateLayout();
+        const pf::Vec2 p = Require(button).WorldCenter();
+        runtime->GetInput().PointerDown(0, p);
+        runtime->GetInput().PointerDown(1, p);
+        runtime->GetInput().PointerUp(0, p);
+        runtime->GetInput().PointerUp(1, p);
+        Step(0.6);
+        if (retry) {
+            EXPECT_EQ(Round().roundQuestions.size(), left);
+            EXPECT_EQ(Round().currentRoundLives, lives + 1);
+            EXPECT_TRUE(Round().tryAgainUsed);
+        } else {
+            EXPECT_EQ(Round().roundQuestions.size(), left - 1);
+        }
+        EXPECT_EQ(Round().roundQuestionsAsked.size(), 2u);
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/harness.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "progress/game_data_manager.h"
@@ -22,42 +23,8 @@
 
 namespace round_test {
 
-// Analytics events as the service receives them.
-struct LoggedEvent {
-    std::string name;
-    std::vector<AnalyticsService::Parameter> parameters;
-
-    const AnalyticsService::Parameter* Find(const std::string& key) const {
-        for (const auto& p : parameters)
-            if (p.name == key) return &p;
-        return nullptr;
-    }
-    int64_t Int(const std::string& key) const {
-        const auto* p = Find(key);
-        return p && std::holds_alternative<int64_t>(p->value) ? std::get<int64_t>(p->value) : -1;
-    }
-    std::string Text(const std::string& key) const {
-        const auto* p = Find(key);
-        return p && std::holds_alternative<std::string>(p->value) ? std::get<std::string>(p->value) : "";
-    }
-};
-
-class RecordingAnalytics : public AnalyticsService {
-public:
-    explicit RecordingAnalytics(std::vector<LoggedEvent>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
-        done(DependencyStatus::Available);
-    }
-    void SetCollectionEnabled(bool) override {}
-    std::string_view LevelStartEventName() const override { return "level_start"; }
-    std::string_view LevelEndEventName() const override { return "level_end"; }
-    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
-        out_->push_back({std::string(name), parameters});
-    }
-
-private:
-    std::vector<LoggedEvent>* out_;
-};
+using test_support::LoggedEvent;
+using test_support::RecordingAnalytics;
 
 // Stands in for the round in the question-kind tests: records what the stage reports, and when.
 class RecordingGameplay : public GameplayController {
@@ -96,11 +63,7 @@ protected:
 
     void SetUp() override {
         pf::SetClockSeedForTests(42);
-        saveDir = std::filesystem::temp_directory_path() /
-                  ("quiz-round-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(saveDir);
-        std::filesystem::create_directories(saveDir);
+        saveDir = test_support::FreshTestFolder("quiz-round");
         registry.Register("Boot", [this](pf::Scene& s) {
             // Long-lived objects, kept across the loads of one runtime and released with it. The data
             // owner's element stays hidden so that its start-up (the shipped pack) never runs here.

@@ -119,6 +119,20 @@ protected:
         Do("expect-text AnswerResult/ResultText CORRECT!");
     }
 
+    // Escape asks to leave; a second Escape closes the question and leaves everything as it was.
+    void EscapeAsksAndStays(const std::string& where) {
+        SCOPED_TRACE(where);
+        auto& popup = *Scene().Find<PopupInterfaceController>();
+        Key("Escape");
+        Do("wait 0.5");
+        EXPECT_TRUE(popup.isOpen);
+        Do("expect-text PopupWindowContentContainer/TextContent \"Leave this round?\"");
+        Key("Escape");
+        Do("wait 0.5");
+        EXPECT_FALSE(popup.isOpen);
+        EXPECT_EQ(Scene().Name(), "GameScene");
+    }
+
     bool backspaceShown_ = false;
 };
 
@@ -138,12 +152,15 @@ TEST_F(KeyboardPlay, AWholeLevelAnsweredByKeysOnly) {
     Do("expect-shown LevelResult");
     Do("expect-text LevelResult/ScoreText \"SCORE: 10 / 10\"");
     Do("wait 4");
+    EscapeAsksAndStays("level result");
     Key("Enter");
     Do("wait 0.8");
     Do("expect-shown LevelSummary");
+    EscapeAsksAndStays("level summary");
     Key("Enter");
     Do("wait 0.8");
     Do("expect-shown NewUnlockedPanel");
+    EscapeAsksAndStays("new levels");
     Key("Enter");
     Do("wait 0.5");
     Do("expect-text CreditsPanel/Amount \"x 15\"");
@@ -155,21 +172,23 @@ TEST_F(KeyboardPlay, AWholeLevelAnsweredByKeysOnly) {
     EXPECT_EQ(CountTrace("sound", "answer-correct"), 10);
 }
 
-// Escape is the back key: over the game screen it closes what lies on top (a popup, the shop) and leaves the
-// round beneath as it was; on the round's own panels, which have no way back, it changes nothing.
-TEST_F(KeyboardPlay, EscapeClosesEachPanelOnTopAndNothingElse) {
+// Escape is the back key. On every panel of the game screen it asks "Leave this round?"; a second Escape
+// closes the question and the round goes on; over a popup or the shop it only closes that; Escape and Enter
+// (YES) leave for the menu.
+TEST_F(KeyboardPlay, EscapeAsksToLeaveOnEveryPanelAndClosesWhatLiesOnTop) {
     StartRun("geo-first-steps");
     auto& popup = *Scene().Find<PopupInterfaceController>();
     auto& shop = *Scene().Find<ShopController>();
     int answered = 0;
     while (Current().answerType != "guess") {
-        Key("Escape");  // on a question stage
+        const Question* q = &Current();
+        EscapeAsksAndStays("question " + std::to_string(answered + 1));
         EXPECT_EQ(Round().playerAnswers.size(), static_cast<size_t>(answered))
             << "Escape answered a question";
+        EXPECT_EQ(&Current(), q);
         AnswerByKeys(answered + 1);
         ++answered;
-        Key("Escape");  // on the answer result
-        Do("wait 0.5");
+        EscapeAsksAndStays("answer result " + std::to_string(answered));
         Do("expect-shown AnswerResult");
         Key("Enter");
         Do("wait 0.8");
@@ -177,6 +196,7 @@ TEST_F(KeyboardPlay, EscapeClosesEachPanelOnTopAndNothingElse) {
     backspaceShown_ = true;
     const Question* guess = &Current();
 
+    // Over another popup or the shop, one Escape closes only that.
     Do("tap HintButton");
     Do("wait 0.5");
     ASSERT_TRUE(popup.isOpen);
@@ -197,21 +217,33 @@ TEST_F(KeyboardPlay, EscapeClosesEachPanelOnTopAndNothingElse) {
     Key("Escape");
     Do("wait 0.5");
     EXPECT_FALSE(shop.GetElement().IsShownSelf());
+    EXPECT_FALSE(popup.isOpen);
     EXPECT_EQ(&Current(), guess);
     EXPECT_EQ(Slots(), std::string(Letters(*guess).size(), '_'));
-    AnswerByKeys(answered + 1);
+
+    Key("Escape");
+    Do("wait 0.5");
+    Key("Enter");  // YES
+    Do("wait 1");
+    EXPECT_EQ(Scene().Name(), "MenuScene");
 }
 
 // Seeded random key presses over the game screen: nothing crashes or touches freed memory (the sanitizer
-// build runs it), credits stay at or above zero, lives within 0..3, and Enter's PLAY AGAIN keeps starting new
-// rounds.
+// build runs it), credits stay at or above zero, lives within 0..3; Enter (PLAY AGAIN) starts new rounds and
+// Escape with Enter (YES) leaves some.
 TEST_F(KeyboardPlay, FiveThousandRandomKeys) {
     StartRun("geo-first-steps");
     const std::vector<std::string> keys = {"Enter", "Enter", "1", "2", "3",  "4",     "A",         "B",
                                            "C",     "D",     "T", "F", "E",  "R",     "Left",      "Right",
                                            "S",     "N",     "I", "O", "Up", "Space", "Backspace", "Escape"};
     std::mt19937 random(20261223);
+    int leftForMenu = 0;
     for (int action = 0; action < 5000; ++action) {
+        // Escape and Enter (YES) leave the round; the menu's own keys are not this test's business.
+        if (Scene().Name() == "MenuScene") {
+            ++leftForMenu;
+            StartRun("geo-first-steps");
+        }
         if (std::uniform_int_distribution<int>(0, 99)(random) < 80)
             Key(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(random)]);
         else
@@ -225,6 +257,7 @@ TEST_F(KeyboardPlay, FiveThousandRandomKeys) {
         }
     }
     EXPECT_GT(CountTrace("event", "\"level_start\""), 3);
+    EXPECT_GT(leftForMenu, 0);
     EXPECT_GT(CountTrace("sound", "answer-correct"), 10);
 }
 

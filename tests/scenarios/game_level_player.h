@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/harness.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
 #include "platform/fs.h"
@@ -143,15 +144,7 @@ protected:
     void Answer(bool right) {
         const Question& q = Current();
         if (q.answerType == "text_abcd") {
-            std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
-            std::string pick = correct;
-            if (!right)
-                for (const std::string& a : q.answer.properties.Get("answers").Texts())
-                    if (a != correct) {
-                        pick = a;
-                        break;
-                    }
-            Do("tap-text \"" + pick + "\"");
+            Do("tap-text \"" + test_support::ChoiceText(q, right) + "\"");
         } else if (q.answerType == "tf") {
             bool value = q.answer.properties.Get("correctAnswer").Bool();
             Do(std::string("tap ") + ((value == right) ? "TrueButton" : "FalseButton"));

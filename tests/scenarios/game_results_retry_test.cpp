@@ -9,12 +9,7 @@ protected:
     void AnswerWrong() {
         const Question& q = Current();
         if (q.answerType != "text_abcd") return Answer(false);
-        const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
-        for (const std::string& a : q.answer.properties.Get("answers").Texts())
-            if (a != correct) {
-                Do("tap-text \"" + a + "\"");
-                break;
-            }
+        Do("tap-text \"" + test_support::ChoiceText(q, false) + "\"");
         Do("wait-until AnswerResult/NextButton");
     }
 };

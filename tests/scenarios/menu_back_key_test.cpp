@@ -1,6 +1,6 @@
 #include "menu_player.h"
 #include "menus/category_choice_controller.h"
-#include "ui/settings_panel_controller.h"
+#include "services/settings_panel_controller.h"
 
 namespace {
 

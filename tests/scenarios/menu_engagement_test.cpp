@@ -1,7 +1,7 @@
 #include "menu_player.h"
 #include "services/game_rate_popup.h"
 #include "services/store_links.h"
-#include "ui/settings_panel_controller.h"
+#include "services/settings_panel_controller.h"
 #include "ui/sound_manager.h"
 
 namespace {

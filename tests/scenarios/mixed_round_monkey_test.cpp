@@ -73,8 +73,10 @@ TEST_F(MixedMonkey, TwentyThousandRandomActions) {
             // Leaving the round or opening the shop is rarer than playing on, so that rounds get finished.
             if (pick(10) != 0)
                 std::erase_if(targets, [](pf::Element* e) {
+                    const pf::Text* label = pf::FirstTextBelow(*e);
                     return e->Name() == "CancelButton" || e->Name() == "ShopButton" ||
-                           e->Name() == "BackButton";
+                           e->Name() == "BackButton" || e->Name() == "LeaveButton" ||
+                           (label && label->PlainText() == "YES");  // leaving the round
                 });
             if (!targets.empty())
                 Press(targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))]->WorldCenter());
@@ -98,6 +100,8 @@ TEST_F(MixedMonkey, TwentyThousandRandomActions) {
             else
                 DragBetween(point(), point());
         } else if (kind < 84) {
+            // On the game screen the back key asks to leave the round; mostly keep playing.
+            if (screen == "GameScene" && pick(10) != 0) continue;
             runtime->GetInput().BackKey();
             Frames(1);
         } else {

@@ -18,7 +18,7 @@ protected:
         build = [this](pf::Scene& s) {
             bar = &BuildTopBar(s.Root(), false);
             shop = &BuildShopPanel(s.Root());
-            bar->ShopController = shop;
+            ConnectShop(*bar, *shop);
             popup = &BuildPopupLayer(s.Root());
         };
         Load();
@@ -159,6 +159,26 @@ TEST_F(ShopTest, CloseButtonHidesWithAClick) {
     Tap(Find("Shop/CloseButton"));
     EXPECT_FALSE(shop->IsShown());
     EXPECT_EQ(CountTrace("sound", "menu-click"), 1);
+}
+
+// The top bar stays above the open shop: tapping its SHOP button again opens nothing and logs nothing.
+TEST_F(ShopTest, TheTopBarsShopButtonDoesNotReopenAnOpenShop) {
+    auto count = [this] {
+        return std::count_if(events.begin(), events.end(),
+                             [](const auto& e) { return e.name == "open_shop"; });
+    };
+    pf::Element& button = Find("TopBar/ShopButton");
+    Tap(button);
+    ASSERT_TRUE(shop->IsShown());
+    EXPECT_EQ(count(), 1);
+    Step(0.5);
+    Tap(button);
+    Tap(button);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(shop->GetElement().CurrentState(), "fade-in");
+    shop->Hide();
+    Tap(button);
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(ShopTest, OpenShopEventCarriesTheLevelOnlyDuringAGame) {

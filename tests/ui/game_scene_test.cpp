@@ -24,7 +24,11 @@ TEST_F(GameSceneAssembly, WiresTheControllersAndDefinesEveryNamedState) {
     EXPECT_EQ(game->gameplayFixedRoundController, &Round());
     EXPECT_EQ(Round().gameController, game);
     EXPECT_EQ(Round().TopBar, bar);
-    EXPECT_EQ(bar->ShopController, shop);
+    ASSERT_TRUE(bar->onOpenShop);
+    EXPECT_FALSE(shop->IsShown());
+    bar->onOpenShop();
+    EXPECT_TRUE(shop->IsShown());
+    shop->Hide();
     EXPECT_EQ(game->Shop, &shop->GetElement());
     for (pf::Element* stage :
          {game->TextABCD, game->TextTrueFalse, game->TextGuess, game->ImageGuess, game->ImageABCD,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/harness.h"
 #include "platform/fs.h"
 #include "platform/platform.h"
 #include "progress/game_data_manager.h"
@@ -18,27 +19,7 @@
 #include "services/rewarded_ad_service.h"
 #include "ui/sound_manager.h"
 
-// Analytics that keeps what it is sent.
-class RecordingAnalyticsService : public AnalyticsService {
-public:
-    struct Logged {
-        std::string name;
-        std::vector<Parameter> parameters;
-    };
-    explicit RecordingAnalyticsService(std::vector<Logged>* out) : out_(out) {}
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
-        done(DependencyStatus::Available);
-    }
-    void SetCollectionEnabled(bool) override {}
-    std::string_view LevelStartEventName() const override { return "level_start"; }
-    std::string_view LevelEndEventName() const override { return "level_end"; }
-    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
-        out_->push_back({std::string(name), parameters});
-    }
-
-private:
-    std::vector<Logged>* out_;
-};
+using RecordingAnalyticsService = test_support::RecordingAnalytics;
 
 // A video network the test drives by hand: loads finish and videos end when the test says so.
 class ManualAdService : public RewardedAdService {

@@ -244,3 +244,59 @@ TEST_F(PopupTest, EveryStaticKindHasATemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The action button fires once: a second tap while the window shrinks away does nothing, and lands on
+// what lies beneath instead of being swallowed by the closing window.
+TEST_F(PopupTest, AClosingPopupsActionFiresOnceAndTheNextTapReachesTheScreen) {
+    runtime->reducedMotion = false;
+    int actions = 0;
+    popup->SetupContent(PopupPrefab::NotEnoughCoins);
+    popup->SetupActionButton1("OK", [this, &actions] {
+        ++actions;
+        popup->Close();
+    });
+    popup->Show();
+    Step(0.5);
+    pf::Element& action = popup->ActionButton1->GetElement();
+    Tap(action);
+    EXPECT_EQ(actions, 1);
+    ASSERT_GT(popup->PopupWindow->scale.x, 0.3f);  // still shrinking over the screen
+    Tap(action);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(belowClicks, 1);
+    Step(0.5);
+    // Opened again, the window takes taps once more.
+    popup->SetupContent(PopupPrefab::NotEnoughCoins);
+    popup->SetupActionButton1("OK", [&actions] { ++actions; });
+    popup->Show();
+    Step(0.5);
+    Tap(action);
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(belowClicks, 1);
+}
+
+// An action bound to its caller is skipped once the caller is gone, even with the popup still open.
+TEST_F(PopupTest, AnActionBoundToItsCallerIsNotCalledAfterTheCallerIsDestroyed) {
+    struct Caller : pf::Component {};
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed);
+        pf::Element& holder = runtime->CurrentScene().Root().AddChild("Caller");
+        auto& caller = holder.AddComponent<Caller>();
+        int actions = 0;
+        popup->SetupContent(PopupPrefab::NotEnoughCoins);
+        popup->SetupActionButton1("OK", caller, [&actions] { ++actions; });
+        popup->Show();
+        Step(0.5);
+        if (destroyed) holder.Destroy();
+        Step(kFrame);
+        Tap(popup->ActionButton1->GetElement());
+        EXPECT_EQ(actions, destroyed ? 0 : 1);
+        popup->Close();
+        Step(0.5);
+        if (!destroyed) holder.Destroy();
+    }
+}
+
+}  // namespace

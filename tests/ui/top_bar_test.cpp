@@ -25,8 +25,8 @@ TEST(ColorsTest, DifficultyColoursAreExactAndCaseSensitive) {
 TEST(ColorsTest, HexTextsParse) {
     EXPECT_EQ(Colors::HexToColor("#fff"), pf::Color::White());
     EXPECT_EQ(Colors::HexToColor("#29ad00"), pf::Color::Rgb8(0x29, 0xad, 0x00));
-    EXPECT_EQ(Colors::HexToColor("#EC4544"), Colors::defaultPopupBackgroundColor);
-    EXPECT_EQ(Colors::HexToColor("#980005"), Colors::defaultPopupButtonColor);
+    EXPECT_EQ(Colors::HexToColor("#3A1F70"), Colors::defaultPopupBackgroundColor);
+    EXPECT_EQ(Colors::HexToColor("#6a3fd0"), Colors::defaultPopupButtonColor);
     EXPECT_EQ(Colors::defaultPopupBackgroundColor.a, 1.f);
     // Not a colour: white rather than a surprise.
     for (const char* bad : {"", "fff", "#ggg", "#12345", "red"})
@@ -39,10 +39,12 @@ protected:
         InterfaceFixture::SetUp();
         build = [this](pf::Scene& s) {
             bar = &BuildTopBar(s.Root(), true);
-            bar->ShopController = &BuildShopPanel(s.Root());
+            shop = &BuildShopPanel(s.Root());
+            ConnectShop(*bar, *shop);
         };
     }
     TopBarController* bar = nullptr;
+    ShopController* shop = nullptr;
 };
 
 TEST_F(TopBarTest, FirstFrameResetsMarksAndShowsTheBalances) {
@@ -51,7 +53,10 @@ TEST_F(TopBarTest, FirstFrameResetsMarksAndShowsTheBalances) {
     ASSERT_EQ(bar->LivesImages.size(), 3u);
     EXPECT_EQ(bar->CreditsText->GetText(), "120");
     EXPECT_EQ(bar->DiamondsText->GetText(), "0");
-    for (pf::Image* mark : bar->ProgressImages) EXPECT_EQ(mark->color, TopBarController::kNotAnsweredColor);
+    for (pf::Image* mark : bar->ProgressImages) {
+        EXPECT_EQ(mark->color, TopBarController::kNotAnsweredColor);
+        EXPECT_EQ(mark->GetElement().size.y, TopBarController::kMarkHeight);
+    }
     for (pf::Image* life : bar->LivesImages) EXPECT_EQ(life->GetElement().CurrentState(), "visible");
 
     for (int credits : {0, 250, 1234567}) {
@@ -68,6 +73,9 @@ TEST_F(TopBarTest, MarksFollowAnswersAndLives) {
     EXPECT_EQ(bar->ProgressImages[0]->color, TopBarController::kCorrectColor);
     EXPECT_EQ(bar->ProgressImages[3]->color, TopBarController::kWrongColor);
     EXPECT_EQ(bar->ProgressImages[1]->color, TopBarController::kNotAnsweredColor);
+    // Told apart by shape as well: a full bar for a right answer, a thin line for a wrong one.
+    EXPECT_EQ(bar->ProgressImages[0]->GetElement().size.y, TopBarController::kMarkHeight);
+    EXPECT_LT(bar->ProgressImages[3]->GetElement().size.y, TopBarController::kMarkHeight / 2);
 
     bar->RemoveLife(2);
     EXPECT_EQ(bar->LivesImages[2]->GetElement().CurrentState(), "shrink");
@@ -83,7 +91,10 @@ TEST_F(TopBarTest, MarksFollowAnswersAndLives) {
     bar->RestoreLife(0);
 
     bar->ResetProgress();
-    for (pf::Image* mark : bar->ProgressImages) EXPECT_EQ(mark->color, TopBarController::kNotAnsweredColor);
+    for (pf::Image* mark : bar->ProgressImages) {
+        EXPECT_EQ(mark->color, TopBarController::kNotAnsweredColor);
+        EXPECT_EQ(mark->GetElement().size.y, TopBarController::kMarkHeight);
+    }
     for (pf::Image* life : bar->LivesImages) EXPECT_EQ(life->GetElement().CurrentState(), "visible");
 }
 
@@ -100,7 +111,7 @@ TEST_F(TopBarTest, ResetWithMissingMarksColoursTheOthers) {
 TEST_F(TopBarTest, ShopButtonClicksAndOpensTheShop) {
     Load();
     Tap(Find("TopBar/ShopButton"));
-    EXPECT_TRUE(bar->ShopController->IsShown());
+    EXPECT_TRUE(shop->IsShown());
     EXPECT_EQ(CountTrace("sound", "menu-click"), 1);
 }
 

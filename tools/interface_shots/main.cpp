@@ -35,7 +35,7 @@ void BuildShots(pf::Scene& scene) {
     image.gradientBottom = ui_kit::kBackgroundBottom;
     TopBarController& bar = BuildTopBar(root, true);
     shop = &BuildShopPanel(root);
-    bar.ShopController = shop;
+    ConnectShop(bar, *shop);
     popup = &BuildPopupLayer(root);
 }
 

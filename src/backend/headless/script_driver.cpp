@@ -700,14 +700,17 @@ bool AnimatingInChain(const Element& e) {
     return false;
 }
 
-// Shown for a finger: in the tree, not at scale 0, inside no panel that still ignores taps, and at rest (its
-// centre where it was a frame before, or nothing animating it), so a tap right after lands where it aims.
+// Shown for a finger: in the tree, not at scale 0, inside no panel that still ignores taps, not fading in, and
+// at rest (its centre where it was a frame before, or nothing animating it), so a tap right after lands where
+// it aims.
 // A button that grows in place or pulses keeps its centre and counts at once.
 class ShownForAFinger {
 public:
     std::optional<std::string> NotYet(const Element& e, bool firstLook) {
         if (!e.WorldTransform().Inverse()) return e.Path() + " is at scale 0";
         if (const Element* p = UnreadyPanel(e)) return "the panel " + p->Path() + " does not take taps yet";
+        // Fading in where it stands: the player cannot read it yet.
+        if (e.WorldOpacity() < 0.99f && AnimatingInChain(e)) return e.Path() + " is still fading in";
         Vec2 c = e.WorldCenter();
         auto it = last_.find(&e);
         bool still = it != last_.end() && !it->second.life.expired() &&

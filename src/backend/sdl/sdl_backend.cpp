@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "backend/sdl/sdl_audio.h"
@@ -91,6 +93,7 @@ public:
             SDL_RendererInfo info;
             if (SDL_GetRendererInfo(renderer_, &info) == 0)
                 vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            wakeEvent_ = SDL_RegisterEvents(1);
         }
         tree_ = std::make_unique<sdl::TreeRenderer>(renderer_, *fonts_);
         UpdateOutputSize(nullptr);
@@ -100,71 +103,19 @@ public:
     void PumpEvents(Runtime& runtime) override {
         if (!window_) return;
         UpdateOutputSize(&runtime);
-        SDL_Event ev;
-        Input& input = runtime.GetInput();
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT:
-                    runtime.Quit();
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
-                    if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.HoverEnd();
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                        // The release may never come to us: end the press where the pointer was last seen.
-                        mouseDown_ = false;
-                        input.PointerUp(0, lastMouse_);
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (ev.key.repeat) break;
-                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
-                        input.BackKey();
-                    else if (auto name = sdl::KeyName(ev.key.keysym.sym);
-                             name && !(ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
-                        input.KeyDown(*name);
-                    break;
-                case SDL_MOUSEWHEEL:
-                    if (ev.wheel.which != SDL_TOUCH_MOUSEID) {
-                        int mx = 0, my = 0;
-                        SDL_GetMouseState(&mx, &my);
-                        float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-                        // One notch moves as far as a short finger drag; wheel up shows what is above.
-                        constexpr float kNotch = 60;
-                        input.Scroll(WindowToCanvas(mx, my), Vec2{-ev.wheel.preciseX * kNotch * flip,
-                                                                  -ev.wheel.preciseY * kNotch * flip});
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
-                        mouseDown_ = true;
-                        input.PointerDown(0, WindowToCanvas(ev.button.x, ev.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    // Without a button down the move hovers.
-                    if (ev.motion.which != SDL_TOUCH_MOUSEID) {
-                        lastMouse_ = WindowToCanvas(ev.motion.x, ev.motion.y);
-                        input.PointerMove(0, lastMouse_);
-                    }
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
-                        mouseDown_) {
-                        mouseDown_ = false;
-                        input.PointerUp(0, WindowToCanvas(ev.button.x, ev.button.y));
-                    }
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP:
-                    HandleFinger(ev.tfinger, input);
-                    break;
-                default:
-                    break;
-            }
+        if (wakeQueue_ != &runtime.GetMainThreadQueue()) {
+            // Work posted from another thread wakes the sleeping loop; the handler holds no pointer to us.
+            wakeQueue_ = &runtime.GetMainThreadQueue();
+            Uint32 type = wakeEvent_;
+            wakeQueue_->SetWakeHandler([type] {
+                SDL_Event e{};
+                e.type = type;
+                SDL_PushEvent(&e);
+            });
         }
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, runtime);
+        WaitWhileIdle(runtime);
     }
 
     float FrameSeconds() override {
@@ -179,12 +130,31 @@ public:
     void Render(Runtime& runtime) override {
         if (!tree_) return;
         lastRuntime_ = &runtime;
+        // A window keeps what it showed: an unchanged frame is neither drawn nor presented.
+        // The hover and pressed looks change with the mouse alone.
+        const Element* hovered = runtime.HoveredButton();
+        const Element* pressed = runtime.PressedButton();
+        bool looksChanged = hovered != drawnHovered_ || pressed != drawnPressed_;
+        skipped_ = window_ && drawnOnce_ && !redraw_ && !runtime.FrameChanged() && !looksChanged;
+        if (skipped_) return;
+        drawnHovered_ = hovered;
+        drawnPressed_ = pressed;
+        redraw_ = false;
+        drawnOnce_ = true;
+        ++framesDrawn_;
         DrawRuntime(*tree_, runtime);
     }
 
     void Present() override {
         if (!window_) return;
+        if (skipped_) return;  // the next PumpEvents sleeps if nothing is due
         SDL_RenderPresent(renderer_);
+        if (framesDrawn_ == 1 && SDL_getenv("QUIZ_MARK_FIRST_FRAME")) {
+            // For the start-up benchmark (bench/idle): when the first frame reached the screen.
+            double now =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            std::fprintf(stderr, "first-frame %.6f\n", now);
+        }
         if (!vsync_) {
             // Without vsync, keep to about 60 frames a second instead of spinning.
             Uint64 freq = SDL_GetPerformanceFrequency();
@@ -281,6 +251,104 @@ public:
     }
 
 private:
+    void HandleEvent(const SDL_Event& ev, Runtime& runtime) {
+        Input& input = runtime.GetInput();
+        switch (ev.type) {
+            case SDL_QUIT:
+                runtime.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
+                if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.HoverEnd();
+                // The system may have dropped what the window showed (exposed, resized, restored): draw
+                // again.
+                redraw_ = true;
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                    // The release may never come to us: end the press where the pointer was last seen.
+                    mouseDown_ = false;
+                    input.PointerUp(0, lastMouse_);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+                    input.BackKey();
+                else if (auto name = sdl::KeyName(ev.key.keysym.sym);
+                         name && !(ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                    input.KeyDown(*name);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (ev.wheel.which != SDL_TOUCH_MOUSEID) {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                    // One notch moves as far as a short finger drag; wheel up shows what is above.
+                    constexpr float kNotch = 60;
+                    input.Scroll(WindowToCanvas(mx, my), Vec2{-ev.wheel.preciseX * kNotch * flip,
+                                                              -ev.wheel.preciseY * kNotch * flip});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    input.PointerDown(0, WindowToCanvas(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                // Without a button down the move hovers.
+                if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+                    lastMouse_ = WindowToCanvas(ev.motion.x, ev.motion.y);
+                    input.PointerMove(0, lastMouse_);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
+                    mouseDown_) {
+                    mouseDown_ = false;
+                    input.PointerUp(0, WindowToCanvas(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                HandleFinger(ev.tfinger, input);
+                break;
+            default:
+                if (ev.type == wakeEvent_) woken_ = true;
+                break;
+        }
+    }
+
+    // Nothing runs and nothing changed: sleep until an event, posted work, the next timer or requested
+    // frame, and tell the runtime how long (its clock keeps real time).
+    void WaitWhileIdle(Runtime& runtime) {
+        auto busy = [&] {
+            return redraw_ || woken_ || runtime.QuitRequested() || runtime.GetInput().HasQueued() ||
+                   runtime.GetMainThreadQueue().Pending() != 0;
+        };
+        woken_ = false;
+        if (busy()) return;
+        double idle = std::min(runtime.IdleSeconds(), kMaxSleep);
+        if (idle <= 0) return;
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (;;) {
+            double left = idle - static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+            if (left <= 0) break;
+            SDL_Event ev;
+            if (!SDL_WaitEventTimeout(&ev, std::max(1, static_cast<int>(std::ceil(left * 1000))))) continue;
+            HandleEvent(ev, runtime);
+            while (SDL_PollEvent(&ev)) HandleEvent(ev, runtime);
+            if (busy()) break;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        runtime.AddSleptTime(static_cast<double>(now - start) / freq);
+        // The sleep is accounted for above; the frame's own dt starts now.
+        lastCounter_ = now;
+        woken_ = false;
+    }
+
     static bool Fail(std::string* error, std::string message) {
         if (error) *error = std::move(message);
         return false;
@@ -369,6 +437,14 @@ private:
     sdl::SdlLinkOpener links_;
     Uint64 lastCounter_ = 0;
     Uint64 lastPresent_ = 0;
+    // Longest sleep: a safety net for state polled in Update() without a timer or frame request.
+    static constexpr double kMaxSleep = 0.5;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+    bool redraw_ = false, woken_ = false, skipped_ = false, drawnOnce_ = false;
+    uint64_t framesDrawn_ = 0;
+    MainThreadQueue* wakeQueue_ = nullptr;
+    const Element* drawnHovered_ = nullptr;
+    const Element* drawnPressed_ = nullptr;
 };
 
 }  // namespace

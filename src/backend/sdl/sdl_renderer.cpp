@@ -481,9 +481,9 @@ void TreeRenderer::DrawText(const Element& e, const Affine& m, float opacity) {
     const Text& text = *e.GetText();
     const auto& lines = text.Lines();
     if (lines.empty()) return;
-    int px = PixelSize(text.fontSize, scale_);
+    int px = PixelSize(text.LaidFontSize(), scale_);
     float step = text.LineHeight();
-    if (step <= 0) step = text.fontSize * 1.25f;
+    if (step <= 0) step = text.LaidFontSize() * 1.25f;
     Rect r = e.LocalRect();
     float block = step * lines.size();
     float top = r.max.y;

@@ -173,6 +173,7 @@ pf::Element& BuildPickEarliestStage(pf::Element& area, GameController& gc) {
     c.Button1 = &AddEventButton(stage, c, "Button1", 520, true, c.Button1Text);
     c.Button2 = &AddEventButton(stage, c, "Button2", 290, false, c.Button2Text);
     gc.PickEarliest = &stage;
+    gc.RegisterStage("text", "pick_earliest", c);
     return stage;
 }
 
@@ -197,5 +198,6 @@ pf::Element& BuildArrangeEventsStage(pf::Element& area, GameController& gc) {
             places, c, i, {kPlaceX, -ArrangeEventsAnswerButton::kRowStep * static_cast<float>(i)});
     for (int j = 0; j < 4; ++j) c.AnswerButtons[static_cast<size_t>(j)] = &BuildCard(cards, c, j);
     gc.ArrangeEvents = &stage;
+    gc.RegisterStage("text", "arrange_events", c);
     return stage;
 }

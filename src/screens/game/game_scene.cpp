@@ -60,6 +60,19 @@ pf::Element& BuildCategoryName(pf::Element& root, pf::Text*& label) {
     return box;
 }
 
+// A small round button left of the level's name: the way out of a round besides the back key.
+pf::Element& BuildLeaveButton(pf::Element& root, GameController& game) {
+    constexpr float kSide = 88;  // a finger's width
+    pf::Button& button =
+        AddButton(root, "LeaveButton", "", {-360 + 12 + kSide / 2, 640 - (kTopBarHeight + 16) - kSide / 2},
+                  {kSide, kSide}, kButtonSecondary);
+    button.GetElement().GetImage()->cornerRadius = kSide / 2;
+    AddPicture(button.GetElement(), "Icon", "ui/back", {0, 0}, {44, 44}).catchesTouches = false;
+    button.OnClick.AddListener(game, [&game] { game.AskToLeave(); });
+    DefineHouseStates(button.GetElement());
+    return button.GetElement();
+}
+
 }  // namespace
 
 void BuildGameScene(pf::Scene& scene) {
@@ -102,12 +115,13 @@ void BuildGameScene(pf::Scene& scene) {
     BuildMixedResultPanels(root, game, mixed);
 
     BuildMainCharacter(scene, root);
+    game.LeaveButton = &BuildLeaveButton(root, game);
 
     TopBarController& topBar = BuildTopBar(root, true);
     fixed.TopBar = &topBar;
     HideFixedRoundMarks(topBar);
     ShopController& shop = BuildShopPanel(root);
-    topBar.ShopController = &shop;
+    ConnectShop(topBar, shop);
     game.Shop = &shop.GetElement();
 
     PopupInterfaceController& popup = BuildPopupLayer(root);

@@ -12,6 +12,7 @@
 #include "results/mixed_round_score_panel_controller.h"
 #include "round/game_controller.h"
 #include "round/gameplay_mixed_round_controller.h"
+#include "round/mixed_round_result_panels.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/top_bar_controller.h"
 
@@ -166,12 +167,56 @@ pf::Element& BuildNewUnlocked(pf::Element& root, GameController& game, GameplayM
 
 }  // namespace
 
+namespace {
+
+// The round's view of its three panels.
+class MixedResultPanelsView : public pf::Component, public MixedRoundResultPanels {
+public:
+    MixedRoundAnswerResultController* answerResult = nullptr;
+    MixedRoundScorePanelController* scorePanel = nullptr;
+    MixedRoundNewUnlockedPanelController* newUnlocked = nullptr;
+
+    void SetupAnswerResult(Verdict verdict, int points, int currentQuestion, int allQuestions) override {
+        if (!answerResult) return;
+        if (verdict == Verdict::CORRECT)
+            answerResult->Correct(points, currentQuestion, allQuestions);
+        else if (verdict == Verdict::TRY_AGAIN)
+            answerResult->TryAgain(currentQuestion, allQuestions);
+        else
+            answerResult->Wrong(currentQuestion, allQuestions);
+    }
+    void EnterAnswerResult() override {
+        if (answerResult) answerResult->Enter();
+    }
+    void LeaveAnswerResult() override {
+        if (answerResult) answerResult->Leave();
+    }
+    void ShowScore(int pointsScored, int pointsTotal, const Category* mixedPointsCategory,
+                   const Category* nextCategory) override {
+        if (!scorePanel) return;
+        scorePanel->Enter();
+        scorePanel->Setup(pointsScored, pointsTotal, mixedPointsCategory, nextCategory);
+    }
+    void ShowNewUnlocked(const Category& nextCategory) override {
+        if (!newUnlocked) return;
+        newUnlocked->Enter();
+        newUnlocked->Setup(nextCategory);
+    }
+};
+
+}  // namespace
+
 MixedResultPanels BuildMixedResultPanels(pf::Element& root, GameController& game,
                                          GameplayMixedRoundController& round) {
     MixedResultPanels panels;
     panels.AnswerResult = &BuildAnswerResult(root, game, round);
     panels.ScorePanel = &BuildScorePanel(root, game, round);
     panels.NewUnlockedPanel = &BuildNewUnlocked(root, game, round);
+    auto& view = root.AddChild("MixedResultPanelsView").AddComponent<MixedResultPanelsView>();
+    view.answerResult = panels.AnswerResult->GetComponent<MixedRoundAnswerResultController>();
+    view.scorePanel = panels.ScorePanel->GetComponent<MixedRoundScorePanelController>();
+    view.newUnlocked = panels.NewUnlockedPanel->GetComponent<MixedRoundNewUnlockedPanelController>();
+    round.resultPanels = &view;
     round.AnswerResult = panels.AnswerResult;
     round.ScorePanel = panels.ScorePanel;
     round.NewUnlockedPanel = panels.NewUnlockedPanel;

@@ -15,6 +15,8 @@
 #include "results/level_summary_question_controller.h"
 #include "round/game_controller.h"
 #include "round/gameplay_fixed_round_controller.h"
+#include "round/round_result_panels.h"
+#include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "services/shop_controller.h"
 
@@ -87,27 +89,27 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
     pf::Button& next = AddButton(panel, "NextButton", "NEXT QUESTION", {0, cy + kRowY[0]}, {520, 88});
     pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
-    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    c.OnClick(next, [&c] { c.OnClickNext(); });
 
     pf::Button& retry =
         AddButton(panel, "RetryButton", "RETRY", {0, cy + kRowY[2]}, {520, 88}, kButtonSecondary);
     c.RetryButton = &retry.GetElement();
     c.RetryCoinsPrice = &AddPriceMark(*c.RetryButton, "RetryCoinsPrice",
                                       std::to_string(FixedRoundAnswerResultController::kRetryPrice));
-    retry.OnClick.AddListener(c, [&c] { c.OnClickRetry(); });
+    c.OnClick(retry, [&c] { c.OnClickRetry(); });
 
     pf::Button& reveal = AddButton(panel, "RevealAnswerButton", "REVEAL ANSWER", {0, cy + kRowY[3]},
                                    {520, 88}, kButtonSecondary);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();  // both helps are free
-    reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+    c.OnClick(reveal, [&c] { c.OnClickRevealAnswer(); });
 
     pf::Button& learn =
         AddButton(panel, "LearnMoreButton", "LEARN MORE", {0, cy + kRowY[1]}, {520, 88}, kButtonSecondary);
     c.LearnMorePrice = &AddPriceMark(learn.GetElement(), "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
-    learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
+    c.OnClick(learn, [&c] { c.OnClickLearnMore(); });
     for (pf::Button* b : {&next, &retry, &reveal, &learn}) DefinePressStates(b->GetElement());
     return panel;
 }
@@ -117,15 +119,12 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
 struct StarSpec {
     const char* panel;
     const char* claim;
-    const char* reward;
-    const char* threshold;
-    const char* amount;
     float x;
 };
 constexpr std::array<StarSpec, 3> kStarSpecs{{
-    {"OneStarPanel", "OneStarClaimButton", "1s", "8 / 10", "+5", -210},
-    {"TwoStarsPanel", "TwoStarsClaimButton", "2s", "9 / 10", "+10", 0},
-    {"ThreeStarsPanel", "ThreeStarsClaimButton", "3s", "10 / 10", "+15", 210},
+    {"OneStarPanel", "OneStarClaimButton", -210},
+    {"TwoStarsPanel", "TwoStarsClaimButton", 0},
+    {"ThreeStarsPanel", "ThreeStarsClaimButton", 210},
 }};
 
 constexpr pf::Color kStarLocked{0.42f, 0.40f, 0.50f, 1};
@@ -163,17 +162,21 @@ pf::Element& BuildLevelResult(pf::Element& root) {
                                              &c.ThreeStarsClaimButton};
     for (size_t i = 0; i < kStarSpecs.size(); ++i) {
         const StarSpec& spec = kStarSpecs[i];
+        const StarReward& rule = kStarRewards[i];
+        const std::string threshold = std::to_string(rule.threshold) + " / 10";
+        const std::string amount = "+" + std::to_string(rule.credits);
         // The star picture is the panel itself, so its states tint the star; the rest hangs below it.
         pf::Image& star = AddPicture(panel, spec.panel, "ui/star-earned", {spec.x, cy + 100}, {140, 140});
         star.catchesTouches = false;
         pf::Element& starPanel = star.GetElement();
-        AddLabel(starPanel, "Threshold", spec.threshold, {0, 95}, {180, 40}, kSmall, true, kTextSecondary);
+        // White: the locked star is drawn at half opacity, and the threshold must still read on the card.
+        AddLabel(starPanel, "Threshold", threshold, {0, 95}, {180, 40}, kSmall, true, kTextMain);
         pf::Element& reward = AddBox(starPanel, "Reward", {0, -95}, {160, 40});
         AddPicture(reward, "Coin", "ui/coin", {-30, 0}, {36, 36}).catchesTouches = false;
-        AddLabel(reward, "Amount", spec.amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
+        AddLabel(reward, "Amount", amount, {24, 0}, {70, 40}, 28, true).hAlign = pf::HAlign::Left;
         pf::Button& claim = AddButton(starPanel, spec.claim, "CLAIM", {0, -165}, {180, 88}, kButton, 28);
-        const std::string entry = spec.reward;
-        claim.OnClick.AddListener(c, [&c, entry] { c.OnClickClaimReward(entry); });
+        const std::string entry = rule.entry;
+        c.OnClick(claim, [&c, entry] { c.OnClickClaimReward(entry); });
         DefinePressStates(claim.GetElement());
         pf::Element& sparks = AddBox(starPanel, "Particles", {0, 0}, {10, 10});
         sparks.AddParticleEffect();
@@ -185,9 +188,9 @@ pf::Element& BuildLevelResult(pf::Element& root) {
     pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 215}, {520, 88});
     pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButton = &next;
-    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    c.OnClick(next, [&c] { c.OnClickNext(); });
     pf::Button& menu = AddButton(panel, "MenuButton", "MENU", {0, cy - 325}, {520, 88}, kButtonSecondary);
-    menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
+    c.OnClick(menu, [&c] { c.OnClickMenu(); });
     DefinePressStates(next.GetElement());
     DefinePressStates(menu.GetElement());
     return panel;
@@ -198,28 +201,39 @@ pf::Element& BuildLevelResult(pf::Element& root) {
 constexpr pf::Vec2 kRowSize{620, 236};
 
 pf::Element& BuildSummaryRow(pf::Element& parent) {
-    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, kButtonSecondary.WithAlpha(0.55f), 16);
+    // Dark enough that the wrong answer's red reads on it at 4.5:1.
+    pf::Element& row = AddPanel(parent, "SummaryRow", {}, kRowSize, pf::Color::Rgb8(0x24, 0x17, 0x4a), 16);
     row.GetImage()->catchesTouches = false;
     auto& c = row.AddComponent<LevelSummaryQuestionController>();
-    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {0, 60}, {580, 96}, kSmall);
+    // The verdict by shape as well as colour: a check or a cross before the text.
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(row, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-278, 84}, {36, 36});
+        mark.color = right ? kGreen : kRed;
+        mark.GetElement().Hide();
+        (right ? c.RightMark : c.WrongMark) = &mark.GetElement();
+    }
+    c.QuestionAnswerText = &AddLabel(row, "QuestionAnswerText", "", {24, 60}, {532, 96}, kSmall);
     c.QuestionAnswerText->hAlign = pf::HAlign::Left;
     c.QuestionAnswerText->vAlign = pf::VAlign::Top;
     c.CorrectAnswerText = &AddLabel(row, "CorrectAnswerText", "", {0, -5}, {580, 30}, kSmall);
     c.CorrectAnswerText->hAlign = pf::HAlign::Left;
     c.CorrectAnswerText->GetElement().Hide();
 
-    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-150, -72}, {270, 76}, kButton, 26);
+    // Three buttons of full touch height across the row: learn more, reveal answer, report.
+    pf::Button& learn = AddButton(row, "LearnMoreButton", "LEARN MORE", {-190, -68}, {200, 88}, kButton, 26);
     c.LearnMoreButton = &learn.GetElement();
     c.LearnMorePrice = &AddPriceMark(*c.LearnMoreButton, "LearnMorePrice", "0");
     c.LearnMorePrice->Hide();
     learn.OnClick.AddListener(c, [&c] { c.OnClickLearnMore(); });
 
     pf::Button& reveal =
-        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {150, -72}, {270, 76}, kButton, 26);
+        AddButton(row, "RevealAnswerButton", "REVEAL ANSWER", {46, -68}, {240, 88}, kButton, 26);
     c.RevealAnswerButton = &reveal.GetElement();
     c.RevealAnswerPrice = &AddPriceMark(*c.RevealAnswerButton, "RevealAnswerPrice", "0");
     c.RevealAnswerPrice->Hide();
     reveal.OnClick.AddListener(c, [&c] { c.OnClickRevealAnswer(); });
+    c.Report = &AddReportButton(row, {236, -68}, {108, 88});
     DefinePressStates(*c.LearnMoreButton);
     DefinePressStates(*c.RevealAnswerButton);
     return row;
@@ -264,11 +278,11 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
 
     pf::Button& menu = AddButton(panel, "MenuButton", "MENU", {-152, cy - 325}, {280, 88}, kButtonSecondary);
     c.MenuButton = &menu.GetElement();
-    menu.OnClick.AddListener(c, [&c] { c.OnClickMenu(); });
+    c.OnClick(menu, [&c] { c.OnClickMenu(); });
     pf::Button& next = AddButton(panel, "NextButton", "PLAY AGAIN", {152, cy - 325}, {280, 88});
     pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
-    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    c.OnClick(next, [&c] { c.OnClickNext(); });
     DefinePressStates(menu.GetElement());
     DefinePressStates(next.GetElement());
     return panel;
@@ -292,10 +306,61 @@ pf::Element& BuildNewUnlocked(pf::Element& root) {
 
     pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 290}, {520, 88});
     pf::AddKeyShortcut(next.GetElement(), {"Enter"});
-    next.OnClick.AddListener(c, [&c] { c.OnClickNext(); });
+    c.OnClick(next, [&c] { c.OnClickNext(); });
     DefinePressStates(next.GetElement());
     return panel;
 }
+
+// The round's view of the four panels: each one entered when it is shown and left when it goes.
+class ScreenResultPanels : public pf::Component, public RoundResultPanels {
+public:
+    FixedRoundAnswerResultController* answerResult = nullptr;
+    FixedRoundLevelResultController* levelResult = nullptr;
+    FixedRoundLevelSummaryController* levelSummary = nullptr;
+    FixedRoundNewUnlockedPanelController* newUnlocked = nullptr;
+
+    void ShowAnswerResult(Verdict verdict, const Question& question, const Answer& playerAnswer,
+                          int currentQuestion, int allQuestions, int lives) override {
+        answerResult->Enter();
+        switch (verdict) {
+            case Verdict::CORRECT:
+                answerResult->Correct(question, playerAnswer, currentQuestion, allQuestions);
+                break;
+            case Verdict::WRONG:
+                answerResult->Wrong(question, playerAnswer, currentQuestion, allQuestions, lives);
+                break;
+            case Verdict::TRY_AGAIN:
+                answerResult->TryAgain(question, playerAnswer, currentQuestion, allQuestions, lives);
+                break;
+        }
+        answerResult->GetElement().Play("fade-in");
+    }
+    void HideAnswerResult() override {
+        answerResult->GetElement().Play("not-visible");
+        answerResult->LeaveAndHide();
+    }
+    void ShowLevelResult(int pointsScored, int pointsTotal, int previousBestScore, const Category& level,
+                         const std::string& summaryMode) override {
+        levelResult->Enter();
+        levelResult->Setup(pointsScored, pointsTotal, previousBestScore, level, summaryMode);
+    }
+    void ShowLevelSummary(int pointsScored, int pointsTotal, const std::string& summaryMode,
+                          const std::vector<const Question*>& questionsAsked,
+                          const std::vector<Answer>& playerAnswers) override {
+        levelResult->LeaveAndHide();
+        levelSummary->Enter();
+        levelSummary->Setup(pointsScored, pointsTotal, nullptr, summaryMode, questionsAsked, playerAnswers);
+    }
+    void ShowNewUnlocked() override {
+        levelSummary->LeaveAndHide();
+        newUnlocked->Enter();
+        newUnlocked->Setup();
+    }
+    void HideAll() override {
+        for (pf::Panel* panel : std::initializer_list<pf::Panel*>{answerResult, levelSummary, newUnlocked})
+            panel->LeaveAndHide();
+    }
+};
 
 }  // namespace
 
@@ -329,5 +394,13 @@ void WireResultPanels(pf::Scene& scene, const ResultPanels& panels) {
     if (auto* c = panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>()) {
         c->GameController = game;
         c->GameplayFixedRoundController = round;
+    }
+    if (round) {
+        auto& view = round->GetElement().AddComponent<ScreenResultPanels>();
+        view.answerResult = panels.AnswerResult->GetComponent<FixedRoundAnswerResultController>();
+        view.levelResult = panels.LevelResult->GetComponent<FixedRoundLevelResultController>();
+        view.levelSummary = panels.LevelSummary->GetComponent<FixedRoundLevelSummaryController>();
+        view.newUnlocked = panels.NewUnlockedPanel->GetComponent<FixedRoundNewUnlockedPanelController>();
+        round->resultPanels = &view;
     }
 }

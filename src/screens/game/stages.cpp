@@ -272,10 +272,10 @@ T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameControlle
         });
 
     pf::Element& hint = AddHintButton(stage, c.HintButtonPriceText, c.HintButtonPriceIcon);
-    hint.GetButton()->OnClick.AddListener(c, [&c] { c.OnClickHint(); });
+    c.OnClick(*hint.GetButton(), [&c] { c.OnClickHint(); });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(c, [&c] { c.Skip(); });
+    c.OnClick(*skip.GetButton(), [&c] { c.Skip(); });
     c.SkipButton = &skip;
     return c;
 }
@@ -286,6 +286,7 @@ void BuildTextAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextABCD = &c.GetElement();
+    gc.RegisterStage("text", "text_abcd", c);
 }
 
 void BuildImageAbcd(pf::Element& area, GameController& gc) {
@@ -297,6 +298,7 @@ void BuildImageAbcd(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageABCD = &c.GetElement();
+    gc.RegisterStage("image", "text_abcd", c);
 }
 
 // --- true or false
@@ -306,7 +308,16 @@ pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, cons
     pf::Element& row = AddFromBottom(stage, std::string(name) + "Row", kAboveCharacter, {300, 120}, x);
     pf::Button& b = AddButton(row, name, caption, {0, 0}, {300, 120}, color, kHeading);
     pf::Element& e = b.GetElement();
+    // The answer told by shape as well as colour: a check on TRUE, a cross on FALSE.
+    AddPicture(e, "Mark", value ? "ui/check" : "ui/cross", {-112, 0}, {44, 44}).catchesTouches = false;
     auto& tf = e.AddComponent<TrueFalseButton>();
+    for (bool right : {true, false}) {
+        pf::Image& mark = AddPicture(e, right ? "RightMark" : "WrongMark", right ? "ui/check" : "ui/cross",
+                                     {-110, 0}, {44, 44});
+        mark.catchesTouches = false;
+        mark.GetElement().Hide();
+        (right ? tf.RightMark : tf.WrongMark) = &mark.GetElement();
+    }
     tf.SetAnswer(value);
     tf.SetTextTFController(&c);
     b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
@@ -340,6 +351,7 @@ void BuildTextTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.TextTrueFalse = &stage;
+    gc.RegisterStage("text", "tf", c);
 }
 
 void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
@@ -355,6 +367,7 @@ void BuildImageTrueFalse(pf::Element& area, GameController& gc) {
     c.TrueButton = &AddTrueFalseButton(stage, c, "TrueButton", "TRUE", kTrueColor, -170, true);
     c.FalseButton = &AddTrueFalseButton(stage, c, "FalseButton", "FALSE", kFalseColor, 170, false);
     gc.ImageTrueFalse = &stage;
+    gc.RegisterStage("image", "tf", c);
 }
 
 // --- letter keyboard
@@ -455,13 +468,13 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     pf::Element* priceIcon = nullptr;
     pf::Element& hint = AddHintButton(stage, priceText, priceIcon);
     priceIcon->Hide();  // the keyboard hints are free
-    hint.GetButton()->OnClick.AddListener(c, [&c, &keyboard] {
+    c.OnClick(*hint.GetButton(), [&c, &keyboard] {
         keyboard.OnClickHint();
         c.HintClicked();
     });
     c.HintButton = &hint;
     pf::Element& skip = AddSkipButton(stage);
-    skip.GetButton()->OnClick.AddListener(keyboard, [&keyboard] { keyboard.OnClickSkip(); });
+    c.OnClick(*skip.GetButton(), [&keyboard] { keyboard.OnClickSkip(); });
     c.SkipButton = &skip;
     return c;
 }
@@ -472,6 +485,7 @@ void BuildTextGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.TextGuess = &c.GetElement();
+    gc.RegisterStage("text", "guess", c);
 }
 
 void BuildImageGuess(pf::Element& area, GameController& gc) {
@@ -483,6 +497,7 @@ void BuildImageGuess(pf::Element& area, GameController& gc) {
     c.QuestionScrollView = q.scrollView;
     c.QuestionText = q.text;
     gc.ImageGuess = &c.GetElement();
+    gc.RegisterStage("image", "guess", c);
 }
 
 }  // namespace

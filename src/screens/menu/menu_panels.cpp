@@ -12,7 +12,7 @@
 #include "screens/ui/ui_kit.h"
 #include "services/feedback_button.h"
 #include "ui/colors.h"
-#include "ui/settings_panel_controller.h"
+#include "services/settings_panel_controller.h"
 
 using namespace ui_kit;
 

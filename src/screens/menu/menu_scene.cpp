@@ -19,17 +19,16 @@
 #include "screens/ui/ui_kit.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
+#include "services/settings_panel_controller.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/progress_notice_popup.h"
-#include "ui/settings_panel_controller.h"
 #include "ui/sound_manager.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
 
 namespace {
-
 
 template <class T>
 void Ensure(pf::Element& root, const char* name) {
@@ -70,7 +69,7 @@ void BuildMenuScene(pf::Scene& scene) {
     TopBarController& topBar = BuildTopBar(root, false);
     SettingsPanelController& settings = BuildSettingsPanel(root);
     ShopController& shop = BuildShopPanel(root);
-    topBar.ShopController = &shop;
+    ConnectShop(topBar, shop);
     settings.ShopController = &shop;
     PopupInterfaceController& popup = BuildPopupLayer(root);
     AddLevelPopups(popup);
@@ -87,6 +86,8 @@ void BuildMenuScene(pf::Scene& scene) {
     mixed.FromMixedLevelChoice = [&categoryChoice] { categoryChoice.FromMixedLevelChoice(); };
     map.MainMenu = &mainMenu.GetElement();
     map.CategoryChoice = &categoryChoice.GetElement();
+    map.SetupMainMenu = [&mainMenu] { mainMenu.Setup(); };
+    map.FromFixedLevelChoice = [&categoryChoice] { categoryChoice.FromFixedLevelChoice(); };
     map.ShopController = &shop;
     map.ImageLevelChoice = &images.GetElement();
     images.FixedLevelChoice = &map.GetElement();

@@ -4,6 +4,7 @@
 
 #include "platform/animation.h"
 #include "platform/keys.h"
+#include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/colors.h"
 #include "ui/general_items_received.h"
@@ -105,6 +106,8 @@ pf::Element& BuildLearnMore(pf::Element& parent) {
     fit.View = &view;
     fit.Content = &content;
     fit.Label = &text;
+    // Beside the close button at the panel's foot; shown only for a question's learn-more text.
+    AddReportButton(panel, {215, -222}, {150, 88});
     return root;
 }
 
@@ -142,6 +145,12 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
                   Colors::defaultPopupButtonColor);
     pf::AddKeyShortcut(action.GetElement(), {"Enter"});
     buttons.Hide();
+    // The rules' button is 70 high; a finger gets at least 88 through an invisible margin around it.
+    pf::Element& hitArea = action.GetElement().AddChild("HitArea");
+    hitArea.Stretch();
+    hitArea.size = {24, 26};
+    hitArea.AddImage().color = pf::Color::Clear();
+    hitArea.SetAsFirstSibling();
 
     auto& popup = layer.AddComponent<PopupInterfaceController>();
     popup.UntouchableOverlay = &overlay;

@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "screens/ui/ui_kit.h"
+#include "services/shop_controller.h"
 #include "ui/top_bar_controller.h"
 
 using namespace ui_kit;
@@ -61,10 +62,16 @@ TopBarController& BuildTopBar(pf::Element& parent, bool roundMarks) {
         for (int i = 0; i < 10; ++i) {
             pf::Element& mark =
                 AddPanel(marks, "Mark" + std::to_string(i + 1), {-width / 2 + step * (i + 0.5f), 0},
-                         {step - 8, 14}, TopBarController::kNotAnsweredColor, 7);
+                         {step - 8, TopBarController::kMarkHeight}, TopBarController::kNotAnsweredColor, 7);
             mark.GetImage()->catchesTouches = false;
             controller.ProgressImages.push_back(mark.GetImage());
         }
     }
     return controller;
+}
+
+void ConnectShop(TopBarController& topBar, ShopController& shop) {
+    topBar.onOpenShop = [&shop, life = shop.Weak()] {
+        if (pf::IsAlive(life)) shop.Show();
+    };
 }

@@ -14,7 +14,8 @@ inline constexpr pf::Color kBackgroundBottom = pf::Color::Rgb8(0x75, 0x97, 0xde)
 inline constexpr pf::Color kPanel = pf::Color::Rgb8(0x1a, 0x0d, 0x33, 0xe0);
 inline constexpr pf::Color kTextMain = pf::Color::Rgb8(0xff, 0xff, 0xff);
 inline constexpr pf::Color kTextSecondary = pf::Color::Rgb8(0xd9, 0xd9, 0xf0);
-inline constexpr pf::Color kButton = pf::Color::Rgb8(0x98, 0x00, 0x05);
+// Main actions in violet: red is kept for a wrong answer (and FALSE) alone.
+inline constexpr pf::Color kButton = pf::Color::Rgb8(0x6a, 0x3f, 0xd0);
 inline constexpr pf::Color kButtonSecondary = pf::Color::Rgb8(0x3d, 0x2a, 0x6e);
 inline constexpr pf::Color kGreen = pf::Color::Rgb8(0x42, 0xb5, 0x1f);
 inline constexpr pf::Color kRed = pf::Color::Rgb8(0xef, 0x55, 0x54);

@@ -1,9 +1,9 @@
-#include "ui/settings_panel_controller.h"
+#include "services/settings_panel_controller.h"
 
 #include "platform/scene.h"
+#include "services/menu_back_key.h"
 #include "services/shop_controller.h"
 #include "services/store_links.h"
-#include "ui/menu_back_key.h"
 #include "ui/popup_interface_controller.h"
 #include "ui/sound_manager.h"
 

@@ -1,10 +1,10 @@
-#include "ui/menu_back_key.h"
+#include "services/menu_back_key.h"
 
 #include "platform/component.h"
 #include "platform/scene.h"
+#include "services/settings_panel_controller.h"
 #include "services/shop_controller.h"
 #include "ui/popup_interface_controller.h"
-#include "ui/settings_panel_controller.h"
 
 namespace menu_back_key {
 

@@ -1,0 +1,137 @@
+#include "progress/player_settings.h"
+
+#include <simdjson.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/fs.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+
+namespace {
+
+std::string TimeStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+PlayerSettingsStore::PlayerSettingsStore(std::filesystem::path folder)
+    : folder_(folder.empty() ? pf::fs::PrivateFolder() : std::move(folder)) {}
+
+std::string PlayerSettingsStore::Serialize(const PlayerSettings& s) {
+    std::string out = "{\n  \"textSize\": \"";
+    out += s.textSize == PlayerSettings::TextSize::Large ? "large" : "normal";
+    out += "\",\n  \"reducedMotion\": ";
+    out += s.reducedMotion ? "true" : "false";
+    out += "\n}\n";
+    return out;
+}
+
+std::optional<PlayerSettings> PlayerSettingsStore::Parse(std::string_view json, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<PlayerSettings> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (auto code = parser.parse(json.data(), json.size()).get(root))
+        return fail(simdjson::error_message(code));
+    simdjson::dom::object object;
+    if (root.get_object().get(object)) return fail("not a JSON object");
+    PlayerSettings s;
+    for (auto [key, value] : object) {
+        if (key == "textSize") {
+            std::string_view text;
+            if (value.get_string().get(text)) return fail("\"textSize\" is not a text");
+            if (text == "normal")
+                s.textSize = PlayerSettings::TextSize::Normal;
+            else if (text == "large")
+                s.textSize = PlayerSettings::TextSize::Large;
+            else
+                return fail("\"textSize\" is neither \"normal\" nor \"large\"");
+        } else if (key == "reducedMotion") {
+            bool on = false;
+            if (value.get_bool().get(on)) return fail("\"reducedMotion\" is not true or false");
+            s.reducedMotion = on;
+        }
+    }
+    return s;
+}
+
+PlayerSettings PlayerSettingsStore::Load() {
+    movedAside_.reset();
+    const auto path = FilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::string bytes, why;
+    auto read = pf::fs::ReadFile(path, bytes);
+    std::optional<PlayerSettings> parsed;
+    if (read)
+        parsed = Parse(bytes, &why);
+    else
+        why = read.error;
+    if (parsed) return *parsed;
+    // Keep what we cannot read for support to look at; the next save writes a fresh file.
+    std::filesystem::path movedTo;
+    if (pf::fs::MoveAside(path, ".unreadable-" + TimeStamp(), &movedTo)) movedAside_ = movedTo;
+    pf::LogWarning("unreadable settings file " + path.string() + ": " + why);
+    return {};
+}
+
+bool PlayerSettingsStore::Save(const PlayerSettings& settings) const {
+    auto result = pf::fs::WriteFileAtomic(FilePath(), Serialize(settings));
+    if (!result) pf::LogWarning("settings not saved: " + result.error);
+    return result.ok;
+}
+
+void ApplyPlayerSettings(const PlayerSettings& settings, pf::Runtime& runtime) {
+    runtime.reducedMotion = settings.reducedMotion;
+    runtime.textScale = settings.textSize == PlayerSettings::TextSize::Large ? kLargeTextScale : 1.0f;
+}
+
+PlayerSettings AppliedPlayerSettings(const pf::Runtime& runtime) {
+    PlayerSettings s;
+    s.reducedMotion = runtime.reducedMotion;
+    s.textSize = runtime.textScale > 1 ? PlayerSettings::TextSize::Large : PlayerSettings::TextSize::Normal;
+    return s;
+}
+
+namespace {
+bool ApplyAndSave(pf::Runtime& runtime, const PlayerSettings& s) {
+    ApplyPlayerSettings(s, runtime);
+    return PlayerSettingsStore().Save(s);
+}
+}  // namespace
+
+bool SetLargeText(pf::Runtime& runtime, bool on) {
+    PlayerSettings s = AppliedPlayerSettings(runtime);
+    s.textSize = on ? PlayerSettings::TextSize::Large : PlayerSettings::TextSize::Normal;
+    return ApplyAndSave(runtime, s);
+}
+
+bool SetReducedMotion(pf::Runtime& runtime, bool on) {
+    PlayerSettings s = AppliedPlayerSettings(runtime);
+    s.reducedMotion = on;
+    return ApplyAndSave(runtime, s);
+}
+
+bool ToggleLargeText(pf::Runtime& runtime) {
+    return SetLargeText(runtime, AppliedPlayerSettings(runtime).textSize == PlayerSettings::TextSize::Normal);
+}
+
+bool ToggleReducedMotion(pf::Runtime& runtime) {
+    return SetReducedMotion(runtime, !AppliedPlayerSettings(runtime).reducedMotion);
+}
+
+PlayerSettings LoadAndApplyPlayerSettings(pf::Runtime& runtime) {
+    PlayerSettings s = PlayerSettingsStore().Load();
+    ApplyPlayerSettings(s, runtime);
+    return s;
+}

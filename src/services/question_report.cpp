@@ -1,0 +1,109 @@
+#include "services/question_report.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+
+std::string PercentEncode(std::string_view text, std::string_view alsoKeep) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || (c < 0x80 && alsoKeep.find(ch) != std::string_view::npos)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Any line break the content may hold (CR LF, CR, LF) becomes CR LF.
+std::string MailLines(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The subject is one line: line breaks become spaces.
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\r', ' ');
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return out;
+}
+
+}  // namespace
+
+std::string BuildQuestionReportLink(std::string_view contactAddress, const QuestionReport& r) {
+    std::string subject = OneLine("Question report: level " + r.levelId + ", question " + r.questionUuid);
+    std::string level = r.levelName.empty() ? r.levelId : r.levelName + " (" + r.levelId + ")";
+    std::string body = "What is wrong with this question?\n\n\n";
+    body += "Question: " + pf::StripMarkup(r.questionText) + "\n";
+    body += "My answer: " + pf::StripMarkup(r.markedAnswer) + "\n";
+    body += "Level: " + level + "\n";
+    body += "Question id: " + r.questionUuid + "\n";
+    body += "Content version: " + r.contentVersion + "\n";
+    // The address keeps its "@"; anything else unusual in it is encoded like the rest.
+    return "mailto:" + PercentEncode(contactAddress, "@+") + "?subject=" + PercentEncode(subject) +
+           "&body=" + PercentEncode(MailLines(body));
+}
+
+std::string ContentVersion(const std::filesystem::path& dataFolder) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::string> known;
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(dataFolder); it != known.end()) return it->second;
+
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dataFolder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json" && it->path().filename() != "settings.json")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](std::string_view bytes) {
+        for (char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+    };
+    int read = 0;
+    for (const auto& f : files) {
+        std::string bytes;
+        if (!pf::fs::ReadFile(f, bytes)) continue;
+        mix(f.filename().string());
+        mix(std::string_view("\0", 1));
+        mix(bytes);
+        ++read;
+    }
+    std::string version = "unknown";
+    if (read > 0) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        version.assign(16, '0');
+        for (int i = 15; i >= 0; --i, hash >>= 4) version[i] = kHex[hash & 0xF];
+    }
+    known[dataFolder] = version;
+    return version;
+}

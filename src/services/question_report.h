@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// What a player's report of a wrong question carries to us.
+struct QuestionReport {
+    std::string levelId;
+    std::string levelName;
+    std::string questionUuid;
+    std::string questionText;  // as the player read it (markup is removed)
+    std::string markedAnswer;  // the answer the player gave, as shown to them
+    std::string contentVersion;
+};
+
+// Percent-encoding for a URL component: every byte but the unreserved ones (letters, digits, "-._~") is
+// written as %XX (UTF-8 bytes one by one), so quotes, "&", "=", "#", "+", spaces and line breaks survive.
+std::string PercentEncode(std::string_view text, std::string_view alsoKeep = {});
+
+// The feedback mail link for a report: "mailto:" + the contact address, a subject naming the level and the
+// question's uuid, and a body with the question, the marked answer and the content version. Line breaks in
+// the body are CR LF, as mail wants them.
+std::string BuildQuestionReportLink(std::string_view contactAddress, const QuestionReport& report);
+
+// A short fingerprint of the content pack in `dataFolder`: the names and bytes of its question and category
+// files (*.json but settings.json, in name order), FNV-1a 64, as 16 hex digits; "unknown" when none can be
+// read. Computed once per folder.
+std::string ContentVersion(const std::filesystem::path& dataFolder);

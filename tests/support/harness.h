@@ -1,0 +1,86 @@
+#pragma once
+
+// What the test fixtures share: analytics that records what it is sent, a fresh temporary folder per test,
+// and the answers a test player picks.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "content/content_model.h"
+#include "services/analytics_service.h"
+
+namespace test_support {
+
+// An analytics event as the service received it.
+struct LoggedEvent {
+    std::string name;
+    std::vector<AnalyticsService::Parameter> parameters;
+
+    const AnalyticsService::Parameter* Find(const std::string& key) const {
+        for (const auto& p : parameters)
+            if (p.name == key) return &p;
+        return nullptr;
+    }
+    // The integer value of a parameter, or -1 when absent.
+    int64_t Int(const std::string& key) const {
+        const auto* p = Find(key);
+        return p && std::holds_alternative<int64_t>(p->value) ? std::get<int64_t>(p->value) : -1;
+    }
+    std::string Text(const std::string& key) const {
+        const auto* p = Find(key);
+        return p && std::holds_alternative<std::string>(p->value) ? std::get<std::string>(p->value) : "";
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& p : parameters) out.push_back(p.name);
+        return out;
+    }
+};
+
+// Analytics that keeps what it is sent, always available.
+class RecordingAnalytics : public AnalyticsService {
+public:
+    using Logged = LoggedEvent;
+    explicit RecordingAnalytics(std::vector<LoggedEvent>* out) : out_(out) {}
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        done(DependencyStatus::Available);
+    }
+    void SetCollectionEnabled(bool) override {}
+    std::string_view LevelStartEventName() const override { return "level_start"; }
+    std::string_view LevelEndEventName() const override { return "level_end"; }
+    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
+        out_->push_back({std::string(name), parameters});
+    }
+
+private:
+    std::vector<LoggedEvent>* out_;
+};
+
+// An empty folder of its own for the running test: the process id keeps two build trees apart, the test's
+// name two tests apart.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : ""));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The text of the right choice of a multiple-choice question, or of the first wrong one.
+inline std::string ChoiceText(const Question& q, bool right) {
+    const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
+    if (right) return correct;
+    for (const std::string& a : q.answer.properties.Get(content_keys::kAnswers).Texts())
+        if (a != correct) return a;
+    return correct;
+}
+
+}  // namespace test_support

@@ -1,0 +1,238 @@
+#include <functional>
+#include <set>
+
+#include "../scenarios/game_level_player.h"
+#include "results/level_summary_question_controller.h"
+#include "results/results_common.h"
+#include "screen_checks.h"
+#include "ui/colors.h"
+#include "ui/contrast.h"
+
+namespace {
+
+TEST(Contrast, RatiosOfKnownPairs) {
+    struct Case {
+        const char *a, *b;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"#000000", "#ffffff", 21.0},
+        {"#ffffff", "#ffffff", 1.0},
+        {"#777777", "#ffffff", 4.48},
+        // the old popup window, a difficulty on a card, the verdict red on black
+        {"#ffffff", "#ec4544", 3.82},
+        {"#019137", "#1a0d33", 4.44},
+        {"#ef5554", "#000000", 6.10},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(contrast::Ratio(*pf::ParseHexColor(c.a), *pf::ParseHexColor(c.b)), c.ratio, 0.01)
+            << c.a << " on " << c.b;
+        EXPECT_DOUBLE_EQ(contrast::Ratio(*pf::ParseHexColor(c.a), *pf::ParseHexColor(c.b)),
+                         contrast::Ratio(*pf::ParseHexColor(c.b), *pf::ParseHexColor(c.a)));
+    }
+    // Half-transparent white over black is mid grey.
+    pf::Color grey = contrast::Over(pf::Color{1, 1, 1, 0.5f}, pf::Color::Black());
+    EXPECT_FLOAT_EQ(grey.r, 0.5f);
+    EXPECT_FLOAT_EQ(grey.a, 1.f);
+    EXPECT_TRUE(contrast::IsLargeText(48, false));
+    EXPECT_FALSE(contrast::IsLargeText(40, false));
+    EXPECT_TRUE(contrast::IsLargeText(38, true));
+    EXPECT_FALSE(contrast::IsLargeText(34, true));
+}
+
+TEST(Contrast, ReadableColoursKeepTheirHueAndReachTheRatio) {
+    const pf::Color card = Colors::darkCardColor;
+    for (const char* d : {"Very easy", "Easy", "Medium", "Hard", "Very hard"}) {
+        pf::Color text = *pf::ParseHexColor(Colors::GetTextColorHexForDifficulty(d));
+        EXPECT_GE(contrast::Ratio(text, card), 4.5) << d;
+        // Lightened towards white only: no channel gets darker.
+        pf::Color own = Colors::GetColorForDifficulty(d);
+        EXPECT_GE(text.r + 1e-3f, own.r) << d;
+        EXPECT_GE(text.g + 1e-3f, own.g) << d;
+        EXPECT_GE(text.b + 1e-3f, own.b) << d;
+    }
+    // A colour that already reads is left alone; on a light ground the mix goes towards black.
+    EXPECT_EQ(Colors::GetTextColorHexForDifficulty("Medium"), "#e27000");
+    pf::Color onWhite = contrast::Readable(*pf::ParseHexColor("#42b51f"), pf::Color::White());
+    EXPECT_GE(contrast::Ratio(onWhite, pf::Color::White()), 4.5);
+    EXPECT_LT(onWhite.g, 0.71f);
+    // Captions on the verdict colours turn dark; on the dark answer colour they stay white.
+    EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#42b51f")), contrast::kDarkText);
+    EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#ef5554")), contrast::kDarkText);
+    EXPECT_EQ(contrast::TextColorOn(*pf::ParseHexColor("#2e2470")), pf::Color::White());
+}
+
+// The walk itself finds a faint label and passes a clear one, over flat panels, gradients and fading.
+TEST(Contrast, WalkMeasuresWhatIsPaintedBeneath) {
+    pf::ScreenRegistry registry;
+    registry.Register("T", [](pf::Scene& s) {
+        auto& bg = s.Root().AddChild("Background");
+        bg.Stretch();
+        bg.AddImage().color = pf::Color::White();
+        bg.GetImage()->gradientBottom = pf::Color::Black();
+        auto& panel = s.Root().AddChild("Panel");
+        panel.size = {400, 200};
+        panel.anchoredPosition = {0, 300};
+        panel.AddImage().color = *pf::ParseHexColor("#ec4544");
+        auto& faint = panel.AddChild("Faint");
+        faint.size = {300, 60};
+        faint.AddText().SetText("white on coral");
+        auto& clear = s.Root().AddChild("OnDarkBottom");
+        clear.size = {300, 60};
+        clear.anchoredPosition = {0, -600};
+        clear.AddText().SetText("white low on the gradient");
+        auto& faded = s.Root().AddChild("Faded");
+        faded.size = {300, 60};
+        faded.anchoredPosition = {0, -560};
+        faded.opacity = 0.3f;
+        faded.AddText().SetText("faded");
+    });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("T");
+    std::map<std::string, double> ratio;
+    for (const auto& f : screen_checks::WalkLabels(runtime))
+        ratio[f.path.substr(f.path.rfind('/') + 1)] = f.ratio;
+    ASSERT_EQ(ratio.size(), 3u);
+    EXPECT_NEAR(ratio["Faint"], 3.82, 0.01);
+    EXPECT_GT(ratio["OnDarkBottom"], 10);
+    EXPECT_LT(ratio["Faded"], 3);
+}
+
+// Every shown label of a screen, in every state a player reaches, is readable against what lies behind it.
+class ContrastWalk : public GameLevelPlayer {
+protected:
+    void Check(const std::string& state) {
+        ++states;
+        if (checkTargets) {
+            for (const auto& t : screen_checks::WalkButtons(*runtime)) {
+                ++labels;
+                // The letter slots keep the keyboard's sizes per line length (60, 50, 40) for now.
+                if (t.path.ends_with("/AnswerSlot")) continue;
+                if (t.size.x + 1 < t.allowed.x || t.size.y + 1 < t.allowed.y)
+                    failures.insert(state + ": " + t.path + " " + std::to_string(int(t.size.x)) + " x " +
+                                    std::to_string(int(t.size.y)));
+            }
+            return;
+        }
+        for (const auto& f : screen_checks::WalkLabels(*runtime)) {
+            ++labels;
+            if (f.ratio + 1e-9 < f.required) failures.insert(state + ": " + screen_checks::Describe(f));
+        }
+    }
+    bool checkTargets = false;
+    void Next() {
+        Do("tap AnswerResult/NextButton");
+        Do("wait 0.8");
+    }
+    // Plays a level through every panel the game screen has: each question's stage, right and wrong
+    // verdicts, the learn-more and reveal-answer popups, the shop, the level result, summary and new levels.
+    void GameScreen(const std::string& level) {
+        StartRun(level);
+        Do("wait 1");
+        for (int i = 0; i < 10; ++i) {
+            const Question& q = Current();
+            if (checkTargets) Do("wait 1.5");  // sizes at rest, once every key has grown in
+            Check(level + " question " + q.answerType + "/" + q.type);
+            if (q.answerType == "text_abcd") {
+                // The marked answer (and, after a wrong one, the blinking right one) before the verdict.
+                const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
+                std::string pick = correct;
+                if (i == 1)
+                    for (const std::string& a : q.answer.properties.Get("answers").Texts())
+                        if (a != correct) pick = a;
+                Do("tap-text \"" + pick + "\"");
+                for (int k = 0; k < 6; ++k) {
+                    Do("wait 0.3");
+                    Check(level + " answer marked " + std::to_string(k));
+                }
+            } else {
+                if (q.answerType == "guess") {
+                    for (const char* button : {"HintButton", "SkipButton"}) {
+                        Do(std::string("tap ") + button);
+                        Do("wait 0.6");
+                        Check(level + " " + button + " popup");
+                        Do("back");
+                        Do("wait 0.6");
+                    }
+                }
+                Answer(i != 1);
+            }
+            Do("wait-until AnswerResult/NextButton");  // faded in and at rest
+            Check(level + " answer result");
+            if (i == 1) {
+                Do("tap AnswerResult/LearnMoreButton");
+                Do("wait 0.6");
+                Check(level + " learn more");
+                Do("back");
+                Do("wait 0.5");
+                Do("tap AnswerResult/RevealAnswerButton");
+                Do("wait 0.6");
+                Check(level + " reveal answer");
+                Do("back");
+                Do("wait 0.5");
+            }
+            Next();
+        }
+        Do("wait 3");
+        Check(level + " level result");
+        Do("tap OneStarClaimButton");
+        Do("wait 0.6");
+        Check(level + " reward popup");
+        Do("back");
+        Do("wait 0.6");
+        results::ShowNoCurrencyPopup(Scene(), PopupPrefab::NotEnoughCoins, nullptr);
+        Do("wait 0.6");
+        Check(level + " not enough credits popup");
+        Do("back");
+        Do("wait 0.6");
+        Do("tap TopBar/ShopButton");
+        Do("wait 1");
+        Check(level + " shop");
+        Do("back");
+        Do("wait 0.6");
+        Do("tap LevelResult/NextButton");
+        Do("wait 1");
+        Check(level + " level summary");
+        for (auto* row : Scene().FindAll<LevelSummaryQuestionController>())
+            if (row->GetElement().IsShownInTree() && row->RevealAnswerButton->IsShownSelf())
+                TapElement(*row->RevealAnswerButton);
+        Do("wait 0.5");
+        Check(level + " level summary, answer revealed");
+        if (Try("tap LevelSummary/NextButton")) {
+            Do("wait 1.5");
+            Check(level + " after the summary");
+        }
+    }
+
+    std::set<std::string> failures;
+    int states = 0, labels = 0;
+};
+
+TEST_F(ContrastWalk, EveryButtonOnEveryScreenStateIsLargeEnoughForAFinger) {
+    checkTargets = true;
+    GameScreen("geo-first-steps");
+    GameScreen("geo-flags");
+    EXPECT_GT(labels, 100);
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " buttons below 88 x 88:\n" << all;
+}
+
+TEST_F(ContrastWalk, EveryLabelOnEveryScreenState) {
+    // One line a screen: the function that takes the screen through its states.
+    const std::vector<std::pair<std::string, std::function<void()>>> screens = {
+        {"game screen, text questions", [&] { GameScreen("geo-first-steps"); }},
+        {"game screen, picture questions", [&] { GameScreen("geo-flags"); }},
+    };
+    for (const auto& [name, play] : screens) {
+        SCOPED_TRACE(name);
+        play();
+    }
+    EXPECT_GT(states, 50);
+    EXPECT_GT(labels, 500);
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " labels below their contrast:\n" << all;
+}
+
+}  // namespace
