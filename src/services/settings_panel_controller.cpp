@@ -1,6 +1,8 @@
 #include "services/settings_panel_controller.h"
 
+#include "platform/runtime.h"
 #include "platform/scene.h"
+#include "progress/player_settings.h"
 #include "services/menu_back_key.h"
 #include "services/shop_controller.h"
 #include "services/store_links.h"
@@ -23,7 +25,29 @@ void SettingsPanelController::Update(float) {
     ToggleSettings();
 }
 
+void SettingsPanelController::ToggleLargeText() {
+    SoundManager::PlaySound("menu-click");
+    ::ToggleLargeText(GetRuntime());
+    RefreshPlayerSettingLabels();
+}
+
+void SettingsPanelController::ToggleReducedMotion() {
+    SoundManager::PlaySound("menu-click");
+    ::ToggleReducedMotion(GetRuntime());
+    RefreshPlayerSettingLabels();
+}
+
+void SettingsPanelController::RefreshPlayerSettingLabels() {
+    const PlayerSettings now = AppliedPlayerSettings(GetRuntime());
+    if (LargeTextLabel)
+        LargeTextLabel->SetText(now.textSize == PlayerSettings::TextSize::Large ? "LARGE TEXT: ON"
+                                                                                : "LARGE TEXT: OFF");
+    if (ReducedMotionLabel)
+        ReducedMotionLabel->SetText(now.reducedMotion ? "LESS MOTION: ON" : "LESS MOTION: OFF");
+}
+
 void SettingsPanelController::CheckSoundsAndMusicIcons() {
+    RefreshPlayerSettingLabels();
     SoundManager* sound = SoundManager::Instance;
     bool soundsOn = !sound || sound->IsSoundOn();
     bool musicOn = !sound || sound->IsMusicOn();

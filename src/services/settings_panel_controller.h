@@ -14,6 +14,8 @@ public:
     pf::Element* UntouchableOverlay = nullptr;  // under the panel while it is open
     pf::Image* SoundsButtonImage = nullptr;
     pf::Image* MusicButtonImage = nullptr;
+    pf::Text* LargeTextLabel = nullptr;      // "LARGE TEXT: ON" / "OFF"
+    pf::Text* ReducedMotionLabel = nullptr;  // "LESS MOTION: ON" / "OFF"
     bool isOpen = false;
 
     static constexpr pf::Color kOnColor = pf::Color::Rgb8(0xEF, 0x40, 0x3F);
@@ -30,7 +32,11 @@ public:
     void RateGame();
     void LeaveFeedback();
     void MoreGames();
+    // The player's reading and motion choices, applied at once and kept in their own file.
+    void ToggleLargeText();
+    void ToggleReducedMotion();
 
 private:
     void CheckSoundsAndMusicIcons();
+    void RefreshPlayerSettingLabels();
 };

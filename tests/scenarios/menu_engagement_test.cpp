@@ -1,4 +1,5 @@
 #include "menu_player.h"
+#include "progress/player_settings.h"
 #include "services/game_rate_popup.h"
 #include "services/store_links.h"
 #include "services/settings_panel_controller.h"
@@ -222,6 +223,28 @@ TEST_F(MenuEngagement, SettingsSwitchesAndTheirIcons) {
     Do("tap SettingsButton");
     Do("wait 0.4");
     EXPECT_EQ(fresh.MusicButtonImage->color, SettingsPanelController::kOnColor);
+}
+
+// Large text and less motion: applied at once, shown on their buttons, kept in the player's settings file.
+TEST_F(MenuEngagement, ReadingAndMotionSwitchesApplyAtOnceAndAreKept) {
+    StartMenuRun();
+    Do("tap SettingsButton");
+    Do("wait 0.4");
+    Do("expect-text SettingsPanel/LargeTextButton \"LARGE TEXT: OFF\"");
+    Do("tap SettingsPanel/LargeTextButton");
+    Do("expect-text SettingsPanel/LargeTextButton \"LARGE TEXT: ON\"");
+    EXPECT_EQ(AppliedPlayerSettings(*runtime).textSize, PlayerSettings::TextSize::Large);
+    Do("tap SettingsPanel/ReducedMotionButton");
+    Do("expect-text SettingsPanel/ReducedMotionButton \"LESS MOTION: ON\"");
+    EXPECT_TRUE(runtime->reducedMotion);
+    PlayerSettings kept = PlayerSettingsStore(saveDir).Load();
+    EXPECT_EQ(kept.textSize, PlayerSettings::TextSize::Large);
+    EXPECT_TRUE(kept.reducedMotion);
+
+    Do("tap SettingsPanel/LargeTextButton");
+    EXPECT_EQ(AppliedPlayerSettings(*runtime).textSize, PlayerSettings::TextSize::Normal);
+    EXPECT_EQ(PlayerSettingsStore(saveDir).Load().textSize, PlayerSettings::TextSize::Normal);
+    EXPECT_TRUE(PlayerSettingsStore(saveDir).Load().reducedMotion);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "screens/game/character.h"
 #include "screens/ui/ui_kit.h"
 #include "services/feedback_button.h"
-#include "ui/colors.h"
 #include "services/settings_panel_controller.h"
+#include "ui/colors.h"
 
 using namespace ui_kit;
 
@@ -203,13 +203,21 @@ SettingsPanelController& BuildSettingsPanel(pf::Element& parent) {
     pf::Button& feedback = AddButton(panel, "FeedbackButton", "FEEDBACK", {0, -24}, {440, 88}, kButton);
     pf::Button& more = AddButton(panel, "MoreGamesButton", "MORE GAMES", {0, -128}, {440, 88}, kButton);
     pf::Button& shop = AddButton(panel, "ShopButton", "SHOP", {0, -232}, {440, 88}, kButton);
-    pf::Button& close = AddButton(panel, "CloseButton", "CLOSE", {0, -480}, {260, 88}, kButtonSecondary);
+    pf::Button& largeText =
+        AddButton(panel, "LargeTextButton", "LARGE TEXT: OFF", {0, -336}, {440, 88}, kButtonSecondary);
+    pf::Button& motion =
+        AddButton(panel, "ReducedMotionButton", "LESS MOTION: OFF", {0, -440}, {440, 88}, kButtonSecondary);
+    pf::Button& close = AddButton(panel, "CloseButton", "CLOSE", {0, -560}, {260, 88}, kButtonSecondary);
 
     auto& c = panel.AddComponent<SettingsPanelController>();
     c.SettingsPanel = &panel;
     c.UntouchableOverlay = &overlay;
     c.SoundsButtonImage = soundsIcon;
     c.MusicButtonImage = musicIcon;
+    c.LargeTextLabel = pf::FirstTextBelow(largeText.GetElement());
+    c.ReducedMotionLabel = pf::FirstTextBelow(motion.GetElement());
+    largeText.OnClick.AddListener(c, [&c] { c.ToggleLargeText(); });
+    motion.OnClick.AddListener(c, [&c] { c.ToggleReducedMotion(); });
     overlayButton.OnClick.AddListener(c, [&c] { c.ToggleSettings(); });
     close.OnClick.AddListener(c, [&c] { c.ToggleSettings(); });
     sounds->OnClick.AddListener(c, [&c] { c.ToggleSound(); });
