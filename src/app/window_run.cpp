@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
-#include "platform/link_opener.h"
 #include "platform/platform.h"
 
 #ifdef QUIZ_HAVE_SDL
@@ -43,8 +42,7 @@ int RunWindow(const Args& args, pf::Runtime& runtime, const std::string& screen,
     }
     runtime.SetAudio(backend->GetAudio());
     runtime.SetTextMetrics(backend->GetTextMetrics());
-    pf::XdgLinkOpener links;
-    if (!args.screenshot) runtime.SetLinkOpener(&links);
+    if (!args.screenshot) runtime.SetLinkOpener(backend->GetLinkOpener());
     try {
         runtime.LoadSceneNow(screen);
     } catch (const std::exception& e) {

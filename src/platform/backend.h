@@ -9,6 +9,7 @@ namespace pf {
 class Runtime;
 class Audio;
 class TextMetrics;
+class LinkOpener;
 
 struct BackendOptions {
     std::string title;      // empty: the game title of the settings (the launcher entry's name), else "Quiz"
@@ -41,6 +42,8 @@ public:
     // Services owned by the back end (valid while it lives).
     virtual Audio* GetAudio() = 0;
     virtual const TextMetrics* GetTextMetrics() = 0;
+    // Opens links with the system; nullptr: links are only recorded in the trace.
+    virtual LinkOpener* GetLinkOpener() { return nullptr; }
 };
 
 }  // namespace pf

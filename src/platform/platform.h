@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 #include "platform/image.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/panel.h"
 #include "platform/runtime.h"

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -520,64 +521,125 @@ void Runtime::RouteInput() {
     input_.SetBackThisFrame(false);
     auto events = input_.TakeQueued();
     for (auto& ev : events) {
-        if (ev.kind == Input::Kind::Back) {
-            input_.SetBackThisFrame(true);
-            continue;
-        }
-        auto press = std::find_if(presses_.begin(), presses_.end(),
-                                  [&](const Press& p) { return p.pointerId == ev.pointerId; });
-        if (ev.kind == Input::Kind::Down) {
-            if (press != presses_.end()) continue;
-            if (!input_.MultiTouchEnabled() && !presses_.empty()) continue;
-            Element* hit = HitTest(ev.position);
-            Element* target = PointerTarget(hit);
-            Press p;
-            p.pointerId = ev.pointerId;
-            if (target) p.targetLife = target->Weak();
-            p.target = target;
-            p.pressPosition = p.lastPosition = ev.position;
-            for (Element* e = hit; e; e = e->Parent())
-                if (e->GetScrollView()) {
-                    p.scrollElement = e;
-                    p.scrollLife = e->Weak();
-                    break;
-                }
-            presses_.push_back(p);
-            if (!target) continue;
-            PointerEvent pe{ev.pointerId, ev.position, {}, ev.position};
-            if (auto* s = target->GetSlider(); s && s->interactable) SetSliderFromPoint(*s, ev.position);
-            ForEachComponent(*target, [&](Component& c) { c.OnPointerDown(pe); });
-            continue;
-        }
-        if (press == presses_.end()) continue;
-        Press& p = *press;
-        PointerEvent pe{ev.pointerId, ev.position, ev.position - p.lastPosition, p.pressPosition};
-        p.lastPosition = ev.position;
-        bool targetAlive = p.target && IsAlive(p.targetLife);
-        if (ev.kind == Input::Kind::Move) {
-            bool dragReceiver = targetAlive && HasPointerComponent(*p.target);
-            if (targetAlive && p.target->GetSlider() && p.target->GetSlider()->interactable) {
-                SetSliderFromPoint(*p.target->GetSlider(), ev.position);
-            } else if (!dragReceiver && p.scrollElement && IsAlive(p.scrollLife)) {
-                if (!p.scrolling && Distance(ev.position, p.pressPosition) > kScrollSlop) {
-                    p.scrolling = true;
-                    pe.delta = ev.position - p.pressPosition;
-                }
-                if (p.scrolling) p.scrollElement->GetScrollView()->ScrollBy(pe.delta);
-            }
-            if (targetAlive) ForEachComponent(*p.target, [&](Component& c) { c.OnDrag(pe); });
-            continue;
-        }
-        // Up.
-        Press done = p;
-        presses_.erase(press);
-        if (!targetAlive) continue;
-        ForEachComponent(*done.target, [&](Component& c) { c.OnPointerUp(pe); });
-        if (!IsAlive(done.targetLife)) continue;
-        if (auto* b = done.target->GetButton(); b && !done.scrolling) {
-            if (PointerTarget(HitTest(ev.position)) == done.target) b->Click();
+        switch (ev.kind) {
+            case Input::Kind::Back:
+                input_.SetBackThisFrame(true);
+                break;
+            case Input::Kind::Key:
+                RouteKey(ev.key);
+                break;
+            case Input::Kind::Scroll:
+                RouteScroll(ev.position, ev.delta);
+                break;
+            case Input::Kind::HoverEnd:
+                hovering_ = false;
+                break;
+            default:
+                RoutePointer(ev);
+                break;
         }
     }
+}
+
+void Runtime::RouteKey(const std::string& key) {
+    Element* target = FindKeyTarget(*this, key);
+    if (!target) return;
+    // A tap at its centre, with a layout pass between down and up as a finger would have.
+    Vec2 at = target->WorldCenter();
+    RoutePointer({Input::Kind::Down, kKeyPointerId, at});
+    UpdateLayout();
+    RoutePointer({Input::Kind::Up, kKeyPointerId, at});
+}
+
+void Runtime::RouteScroll(Vec2 position, Vec2 delta) {
+    for (Element* e = HitTest(position); e; e = e->Parent())
+        if (auto* sv = e->GetScrollView()) {
+            sv->ScrollBy(delta);
+            return;
+        }
+}
+
+void Runtime::RoutePointer(const Input::Raw& ev) {
+    auto press = std::find_if(presses_.begin(), presses_.end(),
+                              [&](const Press& p) { return p.pointerId == ev.pointerId; });
+    if (ev.kind == Input::Kind::Down) {
+        if (press != presses_.end()) return;
+        if (!input_.MultiTouchEnabled() && !presses_.empty()) return;
+        Element* hit = HitTest(ev.position);
+        Element* target = PointerTarget(hit);
+        Press p;
+        p.pointerId = ev.pointerId;
+        if (target) p.targetLife = target->Weak();
+        p.target = target;
+        p.pressPosition = p.lastPosition = ev.position;
+        for (Element* e = hit; e; e = e->Parent())
+            if (e->GetScrollView()) {
+                p.scrollElement = e;
+                p.scrollLife = e->Weak();
+                break;
+            }
+        presses_.push_back(p);
+        if (!target) return;
+        PointerEvent pe{ev.pointerId, ev.position, {}, ev.position};
+        if (auto* s = target->GetSlider(); s && s->interactable) SetSliderFromPoint(*s, ev.position);
+        ForEachComponent(*target, [&](Component& c) { c.OnPointerDown(pe); });
+        return;
+    }
+    if (press == presses_.end()) {
+        // The mouse moving with no button down.
+        if (ev.kind == Input::Kind::Move && ev.pointerId == 0) {
+            hovering_ = true;
+            hoverPosition_ = ev.position;
+        }
+        return;
+    }
+    if (ev.pointerId == 0) hoverPosition_ = ev.position;
+    Press& p = *press;
+    PointerEvent pe{ev.pointerId, ev.position, ev.position - p.lastPosition, p.pressPosition};
+    p.lastPosition = ev.position;
+    bool targetAlive = p.target && IsAlive(p.targetLife);
+    if (ev.kind == Input::Kind::Move) {
+        bool dragReceiver = targetAlive && HasPointerComponent(*p.target);
+        if (targetAlive && p.target->GetSlider() && p.target->GetSlider()->interactable) {
+            SetSliderFromPoint(*p.target->GetSlider(), ev.position);
+        } else if (!dragReceiver && p.scrollElement && IsAlive(p.scrollLife)) {
+            if (!p.scrolling && Distance(ev.position, p.pressPosition) > kScrollSlop) {
+                p.scrolling = true;
+                pe.delta = ev.position - p.pressPosition;
+            }
+            if (p.scrolling) p.scrollElement->GetScrollView()->ScrollBy(pe.delta);
+        }
+        if (targetAlive) ForEachComponent(*p.target, [&](Component& c) { c.OnDrag(pe); });
+        return;
+    }
+    // Up.
+    Press done = p;
+    presses_.erase(press);
+    if (!targetAlive) return;
+    ForEachComponent(*done.target, [&](Component& c) { c.OnPointerUp(pe); });
+    if (!IsAlive(done.targetLife)) return;
+    if (auto* b = done.target->GetButton(); b && !done.scrolling) {
+        if (PointerTarget(HitTest(ev.position)) == done.target) b->Click();
+    }
+}
+
+namespace {
+Element* InteractableButton(Element* e) {
+    return e && !e->IsDestroyed() && e->GetButton() && e->GetButton()->interactable ? e : nullptr;
+}
+}  // namespace
+
+Element* Runtime::HoveredButton() const {
+    if (!hovering_ || !presses_.empty()) return nullptr;
+    return InteractableButton(PointerTarget(HitTest(hoverPosition_)));
+}
+
+Element* Runtime::PressedButton() const {
+    for (const Press& p : presses_) {
+        if (p.pointerId == kKeyPointerId || p.scrolling || !p.target || !IsAlive(p.targetLife)) continue;
+        if (PointerTarget(HitTest(p.lastPosition)) == p.target) return InteractableButton(p.target);
+    }
+    return nullptr;
 }
 
 // ---- services

@@ -84,6 +84,12 @@ public:
     // Where the events of a touch on `hit` go: `hit` or the nearest ancestor with a Button, Slider,
     // ScrollView or a component that ReceivesPointer(); `hit` itself if none.
     static Element* PointerTarget(Element* hit);
+    // For the button looks: the interactable button under the hovering mouse (no button held), and the
+    // button held down now with the pointer still over it; nullptr when none.
+    Element* HoveredButton() const;
+    Element* PressedButton() const;
+    // Keys tap through the pointer path with this pointer id.
+    static constexpr int kKeyPointerId = -100;
 
     // --- services (the runtime owns defaults: silent audio, approximate metrics, a link opener that only
     // traces; back ends replace them). Audio and links go through the trace (kinds sound, link).
@@ -119,6 +125,9 @@ public:
 
 private:
     void RouteInput();
+    void RoutePointer(const Input::Raw& ev);
+    void RouteKey(const std::string& key);
+    void RouteScroll(Vec2 position, Vec2 delta);
     bool RunStarts();
     void RunUpdates(float dt);
     void StepAnimations(float dt);
@@ -172,6 +181,8 @@ private:
         Element* scrollElement = nullptr;
     };
     std::vector<Press> presses_;
+    bool hovering_ = false;
+    Vec2 hoverPosition_;
 
     // Elements with a running state or burst; the token tells a destroyed one (or a reused address).
     std::unordered_map<Element*, std::weak_ptr<LifeToken>> moving_;

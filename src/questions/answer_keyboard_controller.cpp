@@ -82,6 +82,16 @@ void AnswerKeyboardController::ClearAnswerButtons() {
         if (answerButtonObjectPool) answerButtonObjectPool->ReturnObject(slot);
     allAnswerButtonObjects.clear();
     answerButtonObjects.clear();
+    placedOrder_.clear();
+}
+
+pf::Element* AnswerKeyboardController::LastPlacedSlot() const {
+    // A slot emptied since (tapped, or cleared by a hint) or locked by a hint is passed over.
+    for (auto it = placedOrder_.rbegin(); it != placedOrder_.rend(); ++it) {
+        KeyboardAnswerButton* slot = Slot(*it);
+        if (slot && slot->GetAvailableButton() && slot->IsInteractable()) return *it;
+    }
+    return nullptr;
 }
 
 void AnswerKeyboardController::SetupAnswerButtons(const Question& /*q*/) {
@@ -177,6 +187,7 @@ void AnswerKeyboardController::FillNextAnswerButton(KeyboardAvailableButton* but
         KeyboardAnswerButton* slot = Slot(e);
         if (!slot->IsFillable() || !slot->GetText().empty()) continue;
         slot->SetAvailableButton(button);
+        placedOrder_.push_back(e);
         if (IsAnswerComplete()) CheckAnswer();
         return;
     }

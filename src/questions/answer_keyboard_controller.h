@@ -69,6 +69,8 @@ public:
     std::string AnswerLetters() const;
 
     bool IsAnswerComplete() const;
+    // The slot holding the letter placed last that the player may still take back (Backspace), or nullptr.
+    pf::Element* LastPlacedSlot() const;
 
 private:
     void SetupAnswerButtons(const Question& q);
@@ -86,4 +88,6 @@ private:
     bool IsAnswerButtonEmpty(const KeyboardAnswerButton& button) const;
     bool IsAnswerButtonWrong(const KeyboardAnswerButton& button, const std::string& answerString) const;
     int SlotIndex(const KeyboardAnswerButton& button) const;
+
+    std::vector<pf::Element*> placedOrder_;  // slots in the order the player filled them
 };

@@ -480,6 +480,25 @@ TEST(MixerAudio, WithoutADeviceKeepsStateAndReportsAMissingClipOnce) {
 namespace {
 
 // Events pushed into SDL's queue, as a window would get them, come out as canvas-space input.
+TEST_F(Offscreen, HoveredButtonsDrawLighterAndPressedOnesDarker) {
+    const pf::Color kColor = pf::Color::Rgb8(0x98, 0x00, 0x05);
+    auto& a = Panel(Root(), {-200, 0}, {100, 100}, kColor);
+    auto& b = Panel(Root(), {0, 0}, {100, 100}, kColor);
+    auto& c = Panel(Root(), {200, 0}, {100, 100}, kColor);
+    for (pf::Element* e : {&a, &b, &c}) e->AddButton();
+    tree_->SetButtonLooks(&a, &b);
+    Draw();
+    Pixel hovered = At({-200, 0}), pressed = At({0, 0}), plain = At({200, 0});
+    EXPECT_EQ(plain.r, 0x98);
+    EXPECT_GT(hovered.r, plain.r + 10);
+    EXPECT_GT(hovered.g, plain.g + 10);  // towards white, not just redder
+    EXPECT_LT(pressed.r, plain.r - 10);
+    // A button that is not interactable keeps its dimmed look under the mouse.
+    a.GetButton()->interactable = false;
+    Draw();
+    EXPECT_LT(At({-200, 0}).r, plain.r);
+}
+
 TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     pf::BackendOptions options;
@@ -541,6 +560,53 @@ TEST(SdlBackend, WindowEventsBecomeCanvasPointersBackKeyAndQuit) {
     EXPECT_NEAR(events[3].position.x, 0, 0.01);
     EXPECT_NEAR(events[3].position.y, 320, 0.01);
     EXPECT_EQ(events[4].kind, K::Back);
+
+    // Keys by the game's names; Escape stays the back key; repeats, shortcuts with Ctrl and keys the game
+    // does not use give nothing. The mouse moving with no button down hovers; the wheel scrolls.
+    auto pressKey = [&](SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.sym = sym;
+        k.key.keysym.mod = mod;
+        k.key.repeat = repeat;
+        push(k);
+    };
+    pressKey(SDLK_RETURN);
+    pressKey(SDLK_KP_ENTER);
+    pressKey(SDLK_a);
+    pressKey(SDLK_KP_3);
+    pressKey(SDLK_BACKSPACE);
+    pressKey(SDLK_LEFT);
+    pressKey(SDLK_ESCAPE);
+    pressKey(SDLK_a, KMOD_LCTRL);
+    pressKey(SDLK_b, KMOD_NONE, 1);
+    pressKey(SDLK_F1);
+    pressKey(SDLK_COMMA);
+    SDL_Event hover{};
+    hover.type = SDL_MOUSEMOTION;
+    hover.motion.x = 225;
+    hover.motion.y = 200;
+    push(hover);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    push(wheel);
+    backend->PumpEvents(runtime);
+    events = runtime.GetInput().TakeQueued();
+    std::vector<std::string> keys;
+    for (auto& ev : events)
+        if (ev.kind == K::Key) keys.push_back(ev.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Enter", "Enter", "A", "3", "Backspace", "Left"}));
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[6].kind, K::Back);
+    EXPECT_EQ(events[7].kind, K::Move);
+    EXPECT_EQ(events[7].pointerId, 0);
+    EXPECT_NEAR(events[7].position.y, 320, 0.01);
+    EXPECT_EQ(events[8].kind, K::Scroll);
+    EXPECT_LT(events[8].delta.y, 0);  // wheel up: content moves down, as under a finger pulling down
+    EXPECT_FLOAT_EQ(events[8].delta.x, 0);
 
     EXPECT_FALSE(runtime.QuitRequested());
     SDL_Event quit{};
@@ -729,3 +795,40 @@ TEST(SdlBackend, TheWindowIsNamedAfterTheGamesTitle) {
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Capital Trivia"), titles.end());
     EXPECT_EQ(std::find(titles.begin(), titles.end(), "Quiz"), titles.end());
 }
+
+namespace {
+
+TEST(SdlLinkOpener, TheWindowOpensLinksAndRefusesOnesThatReadAsOptions) {
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    options.offscreen = true;
+    auto backend = pf::CreateSdlBackend(options);
+    ASSERT_NE(backend->GetLinkOpener(), nullptr);
+    for (const char* bad : {"-rf", "", "https://example.org/\x01"}) {
+        auto result = backend->GetLinkOpener()->Open(bad);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->IsFailed()) << bad;
+    }
+}
+
+// Below half the canvas size small print would be too small to read.
+TEST(SdlBackend, TheWindowKeepsAReadableMinimumSize) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    int found = 0;
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+            int mw = 0, mh = 0;
+            SDL_GetWindowMinimumSize(w, &mw, &mh);
+            EXPECT_EQ(mw, 360);
+            EXPECT_EQ(mh, 640);
+            ++found;
+        }
+    EXPECT_GT(found, 0);
+}
+
+}  // namespace

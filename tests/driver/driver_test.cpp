@@ -48,7 +48,7 @@ TEST_F(DriverTest, MalformedLinesExitTwoNamingTheLine) {
     };
     std::vector<Case> cases = {
         {"tapp StartButton",
-         "unknown command \"tapp\" (commands: tap, tap-text, drag, back, wait, wait-until, wait-until-text, "
+         "unknown command \"tapp\" (commands: tap, tap-text, drag, back, key, wait, wait-until, wait-until-text, "
          "expect-text, expect-shown, expect-hidden, dump, screenshot, load)"},
         {"tap", "tap: expected \"tap PATH\", got \"tap\""},
         {"tap StartButton extra", "tap: expected \"tap PATH\", got \"tap StartButton extra\""},
@@ -65,6 +65,10 @@ TEST_F(DriverTest, MalformedLinesExitTwoNamingTheLine) {
         {"tap-text \"unclosed", "tap-text: expected \"tap-text TEXT [N]\", got \"tap-text \\\"unclosed\""},
         {"dump yaml", "dump: expected \"dump [json]\", got \"dump yaml\""},
         {"back now", "back: expected \"back\", got \"back now\""},
+        {"key", "key: expected \"key NAME\", got \"key\""},
+        {"key A B", "key: expected \"key NAME\", got \"key A B\""},
+        {"key F1", "key: \"F1\" is not a key (keys: a letter, a digit, Enter, Backspace, Escape, Space, Tab, "
+                   "Left, Right, Up, Down)"},
         {"load Nowhere", "load: no screen named \"Nowhere\" (screens: SampleScene)"},
     };
     for (auto& c : cases) {
@@ -154,7 +158,7 @@ TEST_F(DriverTest, InteractiveModeAnswersEveryLineAndStopsAtQuit) {
     EXPECT_EQ(Run("nonsense\n", true), 2);
     EXPECT_EQ(
         out.str(),
-        "error 2: play.txt:1: unknown command \"nonsense\" (commands: tap, tap-text, drag, back, wait, "
+        "error 2: play.txt:1: unknown command \"nonsense\" (commands: tap, tap-text, drag, back, key, wait, "
         "wait-until, wait-until-text, expect-text, expect-shown, expect-hidden, dump, screenshot, load)\n");
     EXPECT_EQ(Run("# hello\nwait 0.1\ndump json\nback\nwait 1\n", true), 0);
     std::string o = out.str();

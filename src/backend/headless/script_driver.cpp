@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/panel.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -393,6 +394,7 @@ private:
     static void TapText(Call& c);
     static void Drag(Call& c);
     static void Back(Call& c);
+    static void Key(Call& c);
     static void Wait(Call& c);
     static void WaitUntil(Call& c);
     static void WaitUntilText(Call& c);
@@ -411,6 +413,7 @@ const std::vector<DriverCommands::Command>& DriverCommands::Table() {
         {"tap-text", {{K::Text, "TEXT"}, {K::Count, "N", true}}, TapText},
         {"drag", {{K::Word, "PATH"}, {K::Delta, "DX"}, {K::Delta, "DY"}}, Drag},
         {"back", {}, Back},
+        {"key", {{K::Word, "NAME"}}, Key},
         {"wait", {{K::Seconds, "SECONDS"}}, Wait},
         {"wait-until", {{K::Word, "PATH"}, {K::Seconds, "SECONDS", true}}, WaitUntil},
         {"wait-until-text", {{K::Text, "TEXT"}, {K::Seconds, "SECONDS", true}}, WaitUntilText},
@@ -664,6 +667,18 @@ void DriverCommands::Drag(Call& c) {
 
 void DriverCommands::Back(Call& c) {
     c.R().GetInput().BackKey();
+    c.driver.Frames(1);
+}
+
+void DriverCommands::Key(Call& c) {
+    auto key = NormalizeKeyName(c.args[0].text);
+    if (!key) {
+        std::string named;
+        for (auto n : NamedKeys()) named += ", " + std::string(n);
+        Fail(ScriptDriver::kBadLine,
+             "key: " + Quote(c.args[0].text) + " is not a key (keys: a letter, a digit" + named + ")");
+    }
+    c.R().GetInput().KeyDown(*key);
     c.driver.Frames(1);
 }
 

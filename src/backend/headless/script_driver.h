@@ -15,6 +15,8 @@ class Runtime;
 //   tap-text TEXT [N]              the N-th (default 1st) label reading TEXT that a finger could tap now
 //   drag PATH DX DY                down on it, move by DX, DY (layout units, y up) over a few frames, up
 //   back                           the back key goes down for one frame
+//   key NAME                       a key goes down for one frame ("1", "A", "Enter", "Backspace",
+//                                  "Left", ...; "Escape" is the back key)
 //   wait SECONDS                   advance the virtual clock
 //   wait-until PATH [SECONDS]      advance frame by frame until the element is shown (default limit 10 s)
 //   wait-until-text TEXT [SECONDS] the same for a label reading TEXT

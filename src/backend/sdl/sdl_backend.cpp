@@ -11,6 +11,7 @@
 #include <map>
 
 #include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_text.h"
 #include "platform/fs.h"
@@ -79,7 +80,8 @@ public:
             window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options_.windowWidth, options_.windowHeight, flags);
             if (!window_) return Fail(error, std::string("window: ") + SDL_GetError());
-            SDL_SetWindowMinimumSize(window_, 180, 320);
+            // Below half the canvas size small print gets too small to read.
+            SDL_SetWindowMinimumSize(window_, 360, 640);
             // The game's character as the window icon; without the picture the system's default stays.
             if (SDL_Surface* icon = IMG_Load((options_.dataDir / "ui" / "character.png").string().c_str())) {
                 SDL_SetWindowIcon(window_, icon);
@@ -129,8 +131,14 @@ public:
         if (!tree_) return;
         lastRuntime_ = &runtime;
         // A window keeps what it showed: an unchanged frame is neither drawn nor presented.
-        skipped_ = window_ && drawnOnce_ && !redraw_ && !runtime.FrameChanged();
+        // The hover and pressed looks change with the mouse alone.
+        const Element* hovered = runtime.HoveredButton();
+        const Element* pressed = runtime.PressedButton();
+        bool looksChanged = hovered != drawnHovered_ || pressed != drawnPressed_;
+        skipped_ = window_ && drawnOnce_ && !redraw_ && !runtime.FrameChanged() && !looksChanged;
         if (skipped_) return;
+        drawnHovered_ = hovered;
+        drawnPressed_ = pressed;
         redraw_ = false;
         drawnOnce_ = true;
         ++framesDrawn_;
@@ -195,6 +203,7 @@ public:
     }
 
     const TextMetrics* GetTextMetrics() override { return metrics_[current_].get(); }
+    LinkOpener* GetLinkOpener() override { return &links_; }
 
     void DrawError(std::string_view message) {
         if (!tree_) return;
@@ -251,6 +260,7 @@ private:
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) runtime.Quit();
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputSize(&runtime);
+                if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.HoverEnd();
                 // The system may have dropped what the window showed (exposed, resized, restored): draw
                 // again.
                 redraw_ = true;
@@ -261,8 +271,23 @@ private:
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
                     input.BackKey();
+                else if (auto name = sdl::KeyName(ev.key.keysym.sym);
+                         name && !(ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                    input.KeyDown(*name);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (ev.wheel.which != SDL_TOUCH_MOUSEID) {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                    // One notch moves as far as a short finger drag; wheel up shows what is above.
+                    constexpr float kNotch = 60;
+                    input.Scroll(WindowToCanvas(mx, my), Vec2{-ev.wheel.preciseX * kNotch * flip,
+                                                              -ev.wheel.preciseY * kNotch * flip});
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
@@ -271,8 +296,11 @@ private:
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-                    input.PointerMove(0, WindowToCanvas(ev.motion.x, ev.motion.y));
+                // Without a button down the move hovers.
+                if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+                    lastMouse_ = WindowToCanvas(ev.motion.x, ev.motion.y);
+                    input.PointerMove(0, lastMouse_);
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
@@ -328,6 +356,7 @@ private:
 
     static void DrawRuntime(sdl::TreeRenderer& tree, Runtime& runtime) {
         tree.BeginFrame();
+        tree.SetButtonLooks(runtime.HoveredButton(), runtime.PressedButton());
         if (runtime.HasScene()) tree.DrawTree(runtime.CurrentScene().Root());
         tree.DrawTree(runtime.LongLivedRoot());
         tree.EndFrame();
@@ -405,6 +434,7 @@ private:
     bool mouseDown_ = false;
     Vec2 lastMouse_;
     std::map<SDL_FingerID, int> fingers_;
+    sdl::SdlLinkOpener links_;
     Uint64 lastCounter_ = 0;
     Uint64 lastPresent_ = 0;
     // Longest sleep: a safety net for state polled in Update() without a timer or frame request.
@@ -413,6 +443,8 @@ private:
     bool redraw_ = false, woken_ = false, skipped_ = false, drawnOnce_ = false;
     uint64_t framesDrawn_ = 0;
     MainThreadQueue* wakeQueue_ = nullptr;
+    const Element* drawnHovered_ = nullptr;
+    const Element* drawnPressed_ = nullptr;
 };
 
 }  // namespace

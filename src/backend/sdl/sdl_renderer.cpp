@@ -229,6 +229,11 @@ void TreeRenderer::DrawImage(const Element& e, const Affine& m, float opacity) {
     Color bottom = image.gradientBottom.value_or(image.color);
     if (const Button* button = e.GetButton(); button && !button->interactable && button->dimWhenDisabled) {
         for (Color* c : {&top, &bottom}) *c = {c->r * 0.6f, c->g * 0.6f, c->b * 0.6f, c->a * 0.8f};
+    } else if (&e == pressed_) {
+        for (Color* c : {&top, &bottom}) *c = {c->r * 0.75f, c->g * 0.75f, c->b * 0.75f, c->a};
+    } else if (&e == hovered_) {
+        for (Color* c : {&top, &bottom})
+            *c = {c->r + (1 - c->r) * 0.18f, c->g + (1 - c->g) * 0.18f, c->b + (1 - c->b) * 0.18f, c->a};
     }
     if (top.a * opacity <= 0.002f && bottom.a * opacity <= 0.002f) return;
 

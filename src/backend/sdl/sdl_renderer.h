@@ -53,6 +53,11 @@ public:
     void BeginFrame(Color background = Color::Rgb8(0x2b, 0x10, 0x55));
     // Draws a shown tree in sibling order (later siblings on top).
     void DrawTree(const Element& root);
+    // The buttons drawn with the hover and the pressed look this frame (lighter, darker); nullptr: none.
+    void SetButtonLooks(const Element* hovered, const Element* pressed) {
+        hovered_ = hovered;
+        pressed_ = pressed;
+    }
     // Cache upkeep after the frame's trees were drawn.
     void EndFrame();
 
@@ -96,6 +101,8 @@ private:
     SDL_Rect canvasPixels_{0, 0, 720, 1280};
     std::vector<SDL_Rect> clips_;
     Stats stats_;
+    const Element* hovered_ = nullptr;
+    const Element* pressed_ = nullptr;
     // Scratch buffers reused across draws.
     std::vector<Vec2> poly_, clipTmp_;
     std::vector<SDL_Vertex> vertices_;

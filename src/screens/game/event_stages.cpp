@@ -4,6 +4,7 @@
 
 #include "platform/animation.h"
 #include "platform/element.h"
+#include "platform/keys.h"
 #include "progress/game_data_manager.h"
 #include "questions/arrange_events_answer_button.h"
 #include "questions/arrange_events_answer_place.h"
@@ -104,6 +105,7 @@ pf::Element& AddEventButton(pf::Element& stage, PickEarliestController& c, const
     tf.SetAnswer(value);
     tf.SetTextTFController(&c);
     b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
+    pf::AddKeyShortcut(e, {value ? "1" : "2"});
     e.DefineState("enlarge-horizontal", EnlargeHorizontalShown());
     e.DefineState("not-visible", pf::motion::NotVisible());
     e.ApplyInstantly("not-visible");
@@ -152,6 +154,8 @@ pf::Element& BuildPlace(pf::Element& places, ArrangeEventsController& c, int ind
     auto& p = place.AddComponent<ArrangeEventsAnswerPlace>();
     p.controller = &c;
     button.OnClick.AddListener(p, [&p] { p.OnClick(); });
+    // A card lying on the place still lets its key reach the place, as a finger's tap there does.
+    pf::AddKeyShortcut(place, {std::to_string(index + 1)}).reachWithin = places.Parent();
     pf::AnimationState enlarge = EnlargeShown();
     place.DefineState("enlarge", std::move(enlarge));
     return place;

@@ -5,6 +5,7 @@
 
 #include "platform/animation.h"
 #include "platform/element.h"
+#include "platform/keys.h"
 #include "progress/game_data_manager.h"
 #include "results/mixed_round_answer_result_controller.h"
 #include "results/mixed_round_new_unlocked_panel_controller.h"
@@ -84,6 +85,7 @@ pf::Element& BuildAnswerResult(pf::Element& root, GameController& game, Gameplay
     c.RoundScoreText->hAlign = pf::HAlign::Left;
 
     pf::Button& next = AddButton(panel, "NextButton", "Next question", {0, cy - 40}, {520, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
     c.OnClick(next, [&c] { c.OnClickNext(); });
     pf::Button& retry = AddButton(panel, "RetryButton", "Retry", {0, cy - 148}, {520, 88}, kButtonSecondary);
@@ -134,6 +136,7 @@ pf::Element& BuildScorePanel(pf::Element& root, GameController& game, GameplayMi
     c.NextLevelText->wrap = true;
 
     pf::Button& next = AddButton(panel, "NextButton", "Play again", {0, cy - 130}, {520, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
     c.OnClick(next, [&c] { c.OnClickNext(); });
     pf::Button& menu = AddButton(panel, "MenuButton", "Menu", {0, cy - 238}, {520, 88}, kButtonSecondary);
@@ -156,6 +159,7 @@ pf::Element& BuildNewUnlocked(pf::Element& root, GameController& game, GameplayM
     c.LevelNameText =
         &AddLabel(panel, "LevelNameText", "", {0, cy - 60}, {600, 70}, kTitle, true, kScoreYellow);
     pf::Button& menu = AddButton(panel, "MenuButton", "Menu", {0, cy - 230}, {520, 88});
+    pf::AddKeyShortcut(menu.GetElement(), {"Enter"});
     c.OnClick(menu, [&c] { c.OnClickMenu(); });
     DefineHouseStates(menu.GetElement());
     return panel;

@@ -6,6 +6,7 @@
 #include "common/simple_object_pool.h"
 #include "platform/animation.h"
 #include "platform/element.h"
+#include "platform/keys.h"
 #include "platform/scene.h"
 #include "results/fixed_round_answer_result_controller.h"
 #include "results/fixed_round_level_result_controller.h"
@@ -86,6 +87,7 @@ pf::Element& BuildAnswerResult(pf::Element& root) {
     constexpr float kRowY[] = {66, -42, -150, -258};
 
     pf::Button& next = AddButton(panel, "NextButton", "NEXT QUESTION", {0, cy + kRowY[0]}, {520, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
     c.OnClick(next, [&c] { c.OnClickNext(); });
 
@@ -184,6 +186,7 @@ pf::Element& BuildLevelResult(pf::Element& root) {
     }
 
     pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 215}, {520, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButton = &next;
     c.OnClick(next, [&c] { c.OnClickNext(); });
     pf::Button& menu = AddButton(panel, "MenuButton", "MENU", {0, cy - 325}, {520, 88}, kButtonSecondary);
@@ -277,6 +280,7 @@ pf::Element& BuildLevelSummary(pf::Element& root) {
     c.MenuButton = &menu.GetElement();
     c.OnClick(menu, [&c] { c.OnClickMenu(); });
     pf::Button& next = AddButton(panel, "NextButton", "PLAY AGAIN", {152, cy - 325}, {280, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.NextButtonText = &CaptionOf(next);
     c.OnClick(next, [&c] { c.OnClickNext(); });
     DefinePressStates(menu.GetElement());
@@ -301,6 +305,7 @@ pf::Element& BuildNewUnlocked(pf::Element& root) {
     c.NextLevelNameText->lineSpacing = 1.2f;
 
     pf::Button& next = AddButton(panel, "NextButton", "NEXT", {0, cy - 290}, {520, 88});
+    pf::AddKeyShortcut(next.GetElement(), {"Enter"});
     c.OnClick(next, [&c] { c.OnClickNext(); });
     DefinePressStates(next.GetElement());
     return panel;

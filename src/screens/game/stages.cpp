@@ -6,6 +6,7 @@
 #include "common/simple_object_pool.h"
 #include "platform/animation.h"
 #include "platform/element.h"
+#include "platform/keys.h"
 #include "platform/scene.h"
 #include "progress/game_data_manager.h"
 #include "questions/abcd_controller.h"
@@ -264,6 +265,7 @@ T& BuildAbcdStage(pf::Element& area, const char* name, bool image, GameControlle
         column.alignment = {0.5f, 0.5f};
     }
     c.answerButtonParent = answers;
+    pf::AddChildKeys(*answers, {{"1", "A"}, {"2", "B"}, {"3", "C"}, {"4", "D"}});
     c.answerButtonObjectPool =
         &AddPool(stage, "AnswerButtonPool", [buttonSize](pf::Element& parent) -> pf::Element& {
             return BuildAnswerButton(parent, buttonSize, kButtonText);
@@ -319,6 +321,8 @@ pf::Element& AddTrueFalseButton(pf::Element& stage, TrueFalseController& c, cons
     tf.SetAnswer(value);
     tf.SetTextTFController(&c);
     b.OnClick.AddListener(tf, [&tf] { tf.HandleClick(); });
+    // TRUE stands on the left, FALSE on the right.
+    pf::AddKeyShortcut(e, {value ? "T" : "F", value ? "Left" : "Right"});
     DefinePopStates(e);
     e.ApplyInstantly("not-visible");
     return e;
@@ -442,6 +446,7 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     grid.spacing = 4;
     grid.alignment = {0.5f, 0};  // the keys start right under the answer
     keyboard.availableButtonParent = &keys;
+    pf::AddLetterKeys(keys);
 
     pf::Element& answerBox =
         AddFromBottom(keyboardHolder, "AnswerArea", answerBottom, {kWidth, answerHeight});
@@ -450,6 +455,9 @@ T& BuildGuessStage(pf::Element& area, const char* name, GameController& gc, floa
     answerParent.pivot = {0.5f, 1};
     answerParent.anchoredPosition = {0, 0};
     keyboard.answerButtonParent = &answerParent;
+    pf::AddKeyShortcut(answerParent, {"Backspace"}).choose = [&keyboard](std::string_view) {
+        return keyboard.LastPlacedSlot();
+    };
 
     keyboard.answerButtonObjectPool = &AddPool(
         stage, "AnswerSlotPool", [](pf::Element& parent) -> pf::Element& { return BuildAnswerSlot(parent); });

@@ -6,6 +6,7 @@
 #include "menus/main_menu_animations_controller.h"
 #include "menus/main_menu_controller.h"
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "progress/game_data_manager.h"
 #include "screens/game/character.h"
 #include "screens/ui/ui_kit.h"
@@ -44,6 +45,7 @@ MainMenuController& BuildMainMenu(pf::Scene& scene, pf::Element& parent) {
     pf::Element& play = AddBox(panel, "PlayContainer", {0, 60}, {400, 130});
     DefineGrowStates(play, "play-show", "play-hide");
     pf::Button& start = AddButton(play, "StartButton", "START", {0, 0}, {380, 120}, kButton, kTitle);
+    pf::AddKeyShortcut(start.GetElement(), {"Enter"});
 
     pf::Element& rateMore = AddBox(panel, "RateMoreContainer", {0, -100}, {560, 100});
     DefineGrowStates(rateMore, "rate-more-show", "rate-more-hide");

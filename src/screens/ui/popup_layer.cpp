@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "screens/ui/report_action.h"
 #include "screens/ui/ui_kit.h"
 #include "ui/colors.h"
@@ -142,6 +143,7 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     pf::Button& action =
         AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
                   Colors::defaultPopupButtonColor);
+    pf::AddKeyShortcut(action.GetElement(), {"Enter"});
     buttons.Hide();
     // The rules' button is 70 high; a finger gets at least 88 through an invisible margin around it.
     pf::Element& hitArea = action.GetElement().AddChild("HitArea");
