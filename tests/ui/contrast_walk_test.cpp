@@ -2,6 +2,7 @@
 #include <set>
 
 #include "../scenarios/menu_player.h"
+#include "questions/answer_keyboard_controller.h"
 #include "results/level_summary_question_controller.h"
 #include "results/results_common.h"
 #include "screen_checks.h"
@@ -106,9 +107,9 @@ protected:
         if (checkTargets) {
             for (const auto& t : screen_checks::WalkButtons(*runtime)) {
                 ++labels;
-                // The letter slots keep the keyboard's sizes per line length (60, 50, 40) for now.
-                if (t.path.ends_with("/AnswerSlot")) continue;
-                if (t.size.x + 1 < t.allowed.x || t.size.y + 1 < t.allowed.y)
+                pf::Vec2 allowed = t.allowed;
+                if (t.path.ends_with("/AnswerSlot")) allowed = SlotTarget();
+                if (t.size.x + 1 < allowed.x || t.size.y + 1 < allowed.y)
                     failures.insert(state + ": " + t.path + " " + std::to_string(int(t.size.x)) + " x " +
                                     std::to_string(int(t.size.y)));
             }
@@ -138,6 +139,26 @@ protected:
                 f.ratio >= e.atLeast)
                 return true;
         return false;
+    }
+    // The letter slots keep their drawn sizes (60, 50, 40 by line length) and each takes a whole pitch of
+    // its row; one line of slots has room above and below for a finger's height, more lines only the
+    // pitch between them.
+    pf::Vec2 SlotTarget() {
+        for (auto* k : Scene().FindAll<AnswerKeyboardController>()) {
+            if (!k->GetElement().IsShownInTree() || !k->question) continue;
+            std::string answer = k->question->answer.properties.Get("correctAnswer").Text();
+            std::vector<std::string> split;
+            for (size_t at = 0;;) {
+                size_t end = answer.find('\n', at);
+                split.push_back(answer.substr(at, end == std::string::npos ? end : end - at));
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+            const float pitch = AnswerKeyboardController::ChooseSlotSizes(split).slotSize +
+                                AnswerKeyboardController::kSlotGap;
+            return {pitch, split.size() == 1 ? AnswerKeyboardController::kFingerSize : pitch};
+        }
+        return {88, 88};
     }
     bool checkTargets = false;
     void Next() {
