@@ -247,7 +247,8 @@ protected:
 
     // The menu screen through its panels and the popups a player opens there: the main menu with its
     // feedback popup and the rating prompt's steps, the settings, the shop, the categories, the level map
-    // fresh (a locked level's popup) and after a won level (a joint's popup), and the points category.
+    // fresh (a locked level's popup) and after a won level (its pictures, a joint's popup), and the points
+    // category.
     void MenuScreen() {
         EndRun();
         std::filesystem::remove_all(saveDir);  // a fresh record: the game screen's rounds opened levels
@@ -302,6 +303,15 @@ protected:
         WinPerfectlyAndContinue();
         Do("wait 1");
         Check("menu level map after a win");
+        Do("wait 1.5");  // the map takes new taps 2 s after a round that opened levels
+        Check("menu level map after a win, at rest");
+        Do("tap PicturesButton");
+        Do("wait-until ImageLevelChoice");
+        Do("wait 0.7");
+        Check("menu pictures of the last level");
+        Do("tap Picture-1");
+        Do("wait 0.4");
+        Check("menu picture question");
         Give("geo-capitals", 9);  // Medium 2 shows both its joints
         Do("load MenuScene");
         Do("wait 1");
