@@ -33,9 +33,8 @@ void MixedLevelButton::Setup(const Category& level, const Category& parentCatego
         buttonImage->SetTexture(picture);
         buttonImage->color = pf::Color{1, 1, 1, opacity};
     }
-    // The texts fade with the pictures, so a closed level reads as closed throughout.
-    for (pf::Text* t : {nameText, unlockedText})
-        if (t) t->color.a = opacity;
+    // Only the pictures fade: the padlock and "points to unlock" already say closed, and faded text
+    // would not read.
     if (button) button->anchoredPosition = {leftPos ? -kShift : kShift, 0};
 }
 

@@ -94,6 +94,24 @@ pf::Element* AnswerKeyboardController::LastPlacedSlot() const {
     return nullptr;
 }
 
+namespace {
+
+// The slot's invisible hit area: a whole pitch wide, so the slots' areas tile the row without overlapping;
+// a finger high, but only half the gap towards another line, so no tap lands on two slots.
+void FitHitArea(pf::Element& slot, float pitch, bool firstLine, bool lastLine) {
+    pf::Element* area = slot.FindChild("HitArea");
+    if (!area) return;
+    const float drawn = slot.size.y;
+    const float halfGap = (pitch - drawn) / 2;
+    const float finger = std::max(halfGap, (AnswerKeyboardController::kFingerSize - drawn) / 2);
+    const float above = firstLine ? finger : halfGap;
+    const float below = lastLine ? finger : halfGap;
+    area->size = {pitch, drawn + above + below};
+    area->anchoredPosition = {0, (above - below) / 2};
+}
+
+}  // namespace
+
 void AnswerKeyboardController::SetupAnswerButtons(const Question& /*q*/) {
     ClearAnswerButtons();
     if (!answerButtonObjectPool || !answerButtonParent) return;
@@ -114,6 +132,7 @@ void AnswerKeyboardController::SetupAnswerButtons(const Question& /*q*/) {
             e->anchoredPosition = {c * static_cast<float>(i) - (c * n * 0.5f - c * 0.5f),
                                    -c - c * static_cast<float>(j)};
             e->size = {static_cast<float>(sizes.slotSize), static_cast<float>(sizes.slotSize)};
+            FitHitArea(*e, c, j == 0, j + 1 == lines.size());
             slot->SetFontSize(sizes.fontSize);
             slot->ResetButton();
             if (line[i] == ' ') {

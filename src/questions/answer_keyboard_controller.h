@@ -34,6 +34,9 @@ public:
     static constexpr const char* kFillerAlphabet = "QWERTYUIOPASDFGHJKLZXCVBNM";
     static constexpr float kSlotGap = 10;
     static constexpr float kLineHeight = 70;
+    // A finger's width and height (44 dp on the smallest phone): the slots' invisible hit areas reach it
+    // where the answer's rows leave room.
+    static constexpr float kFingerSize = 88;
     static constexpr double kCorrectStep = 0.05;
     static constexpr int kLettersRemovedPerHint = 3;
 

@@ -382,6 +382,11 @@ pf::Element& BuildAnswerSlot(pf::Element& parent) {
     bg.color = kSlotColor;
     bg.cornerRadius = 10;
     e.AddButton().dimWhenDisabled = false;
+    // Sized per answer by the keyboard: larger than the drawn slot, never drawn.
+    pf::Element& hitArea = e.AddChild("HitArea");
+    hitArea.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    hitArea.size = {60, 60};
+    hitArea.AddImage().color = pf::Color::Clear();
     pf::Element& label = e.AddChild("Text");
     label.Stretch();
     pf::Text& text = label.AddText();

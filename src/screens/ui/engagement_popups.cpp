@@ -23,6 +23,7 @@ pf::Element& Card(pf::Element& parent, const char* name) {
     return root;
 }
 
+// Every button a finger wide and high (88 units, 44 dp on the smallest phone).
 pf::Button& CardButton(pf::Element& root, const char* name, const char* caption, pf::Vec2 position,
                        pf::Vec2 size = {240, 88}) {
     return AddButton(root, name, caption, position, size, kButton, kButtonText);
@@ -53,11 +54,11 @@ pf::Element& BuildRatePopupLikeYes(pf::Element& parent) {
                               kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<Game_RatePopup>();
-    Forward(CardButton(root, "RateYesButton", "RATE NOW", {0, -45}, {320, 80}), content,
+    Forward(CardButton(root, "RateYesButton", "RATE NOW", {0, -45}, {320, 88}), content,
             &Game_RatePopup::OnClickRateYes);
-    Forward(CardButton(root, "RateLaterButton", "LATER", {-90, -140}, {160, 72}), content,
+    Forward(CardButton(root, "RateLaterButton", "LATER", {-90, -142}, {160, 88}), content,
             &Game_RatePopup::OnClickRateLater);
-    Forward(CardButton(root, "RateNeverButton", "NEVER", {90, -140}, {160, 72}), content,
+    Forward(CardButton(root, "RateNeverButton", "NEVER", {90, -142}, {160, 88}), content,
             &Game_RatePopup::OnClickRateNever);
     return root;
 }
@@ -69,9 +70,9 @@ pf::Element& BuildRatePopupLikeNo(pf::Element& parent) {
                               kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<Game_RatePopup>();
-    Forward(CardButton(root, "SendFeedbackButton", "SEND FEEDBACK", {0, -60}, {340, 80}), content,
+    Forward(CardButton(root, "SendFeedbackButton", "SEND FEEDBACK", {0, -50}, {340, 88}), content,
             &Game_RatePopup::OnClickSendFeedback);
-    Forward(CardButton(root, "CloseButton", "CLOSE", {0, -150}, {200, 70}), content,
+    Forward(CardButton(root, "CloseButton", "CLOSE", {0, -148}, {200, 88}), content,
             &Game_RatePopup::OnClickClose);
     return root;
 }
@@ -84,7 +85,7 @@ pf::Element& BuildLeaveFeedback(pf::Element& parent) {
                  {500, 110}, kBody, false, kTextSecondary);
     body.lineSpacing = 1.05f;
     auto& content = root.AddComponent<General_LeaveFeedback>();
-    pf::Button& send = CardButton(root, "SendButton", "SEND", {0, -125}, {240, 80});
+    pf::Button& send = CardButton(root, "SendButton", "SEND", {0, -125}, {240, 88});
     send.OnClick.AddListener(content, [&content] { content.OnClickSendFeedback(); });
     return root;
 }
