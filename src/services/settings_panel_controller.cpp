@@ -62,7 +62,13 @@ void SettingsPanelController::ToggleSettings() {
         SettingsPanel->Play("settings-hide");
         UntouchableOverlay->Hide();
         isOpen = false;
+        // Hidden once it has slid out: its buttons are not there for a finger, the keys or the driver.
+        CancelInvoke(hideAfterSlide_);
+        hideAfterSlide_ = Invoke(kSlideSeconds, [this] {
+            if (!isOpen) SettingsPanel->Hide();
+        });
     } else {
+        CancelInvoke(hideAfterSlide_);
         SettingsPanel->Show();
         SettingsPanel->Play("settings-show");
         UntouchableOverlay->Show();

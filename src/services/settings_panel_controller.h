@@ -20,6 +20,7 @@ public:
 
     static constexpr pf::Color kOnColor = pf::Color::Rgb8(0xEF, 0x40, 0x3F);
     static constexpr pf::Color kOffColor{0.5f, 0.5f, 0.5f, 1};
+    static constexpr double kSlideSeconds = 0.25;  // "settings-hide"
 
     int UpdateOrder() const override;
     void Start() override;
@@ -39,4 +40,6 @@ public:
 private:
     void CheckSoundsAndMusicIcons();
     void RefreshPlayerSettingLabels();
+
+    pf::TimerId hideAfterSlide_ = 0;
 };

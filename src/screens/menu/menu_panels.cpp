@@ -184,9 +184,10 @@ SettingsPanelController& BuildSettingsPanel(pf::Element& parent) {
     pf::AnimationState show(0.3f);
     show.Position({{0, {kWidth, 0}}, {1, {0, 0}}}, pf::Ease::OutCubic);
     panel.DefineState("settings-show", show);
-    pf::AnimationState hide(0.25f);
+    pf::AnimationState hide(static_cast<float>(SettingsPanelController::kSlideSeconds));
     hide.Position({{0, {0, 0}}, {1, {kWidth, 0}}}, pf::Ease::InCubic);
     panel.DefineState("settings-hide", hide);
+    panel.Hide();  // shown while open and sliding
 
     AddLabel(panel, "Title", "SETTINGS", {0, 520}, {440, 70}, kTitle, true);
     auto toggle = [&](const char* name, const char* icon, const char* caption,
