@@ -12,9 +12,14 @@
 #include "questions/pick_earliest_controller.h"
 #include "questions/true_false_button.h"
 #include "round/game_controller.h"
+#include "screens/game/stage_parts.h"
 #include "screens/ui/ui_kit.h"
 
 using namespace ui_kit;
+
+using stage_parts::AddFromBottom;
+using stage_parts::AddStage;
+using stage_parts::EnlargeShown;
 
 namespace {
 
@@ -30,35 +35,12 @@ const pf::Color kCardText = pf::Color::Rgb8(0x2b, 0x10, 0x55);
 const pf::Color kPlaceColor = pf::Color::Rgb8(0xff, 0xff, 0xff, 0x24);
 const pf::Color kEventButton = pf::Color::Rgb8(0x44, 0x02, 0x01);
 
-pf::Element& AddFromBottom(pf::Element& parent, std::string name, float bottom, pf::Vec2 size, float x = 0) {
-    pf::Element& e = parent.AddChild(std::move(name));
-    e.SetAnchors({0.5f, 0}, {0.5f, 0});
-    e.pivot = {0.5f, 0};
-    e.anchoredPosition = {x, bottom};
-    e.size = size;
-    return e;
-}
-
-// "enlarge" that also brings the opacity back, so it undoes "not-visible".
-pf::AnimationState EnlargeShown() {
-    pf::AnimationState s = pf::motion::Enlarge();
-    s.Opacity(1, 1);
-    return s;
-}
-
 // Grows in across, from a button left "not-visible" (scale 0 both ways, transparent).
 pf::AnimationState EnlargeHorizontalShown() {
     pf::AnimationState s(0.25f);
     s.Scale({{0, {0, 1}}, {0.7f, {1.08f, 1}}, {1, {1, 1}}}, pf::Ease::OutQuad);
     s.Opacity(1, 1);
     return s;
-}
-
-pf::Element& AddStage(pf::Element& area, const char* name) {
-    pf::Element& stage = area.AddChild(name);
-    stage.Stretch();
-    stage.Hide();
-    return stage;
 }
 
 // The round badge of the level being played at the top of the stage; "enlarge" with each question.

@@ -22,9 +22,14 @@
 #include "questions/true_false_button.h"
 #include "round/game_controller.h"
 #include "screens/game/event_stages.h"
+#include "screens/game/stage_parts.h"
 #include "screens/ui/ui_kit.h"
 
 using namespace ui_kit;
+
+using stage_parts::AddFromBottom;
+using stage_parts::AddStage;
+using stage_parts::EnlargeShown;
 
 namespace {
 
@@ -40,23 +45,6 @@ const pf::Color kSlotText = pf::Color::Rgb8(0x2b, 0x10, 0x55);
 const pf::Color kKeyColor = pf::Color::Rgb8(0xff, 0xff, 0xff);
 const pf::Color kTrueColor = pf::Color::Rgb8(0x1f, 0x7a, 0x3a);
 const pf::Color kFalseColor = pf::Color::Rgb8(0x9e, 0x1b, 0x2a);
-
-// A child placed by its bottom-centre, `bottom` units above the parent's bottom edge.
-pf::Element& AddFromBottom(pf::Element& parent, std::string name, float bottom, pf::Vec2 size, float x = 0) {
-    pf::Element& e = parent.AddChild(std::move(name));
-    e.SetAnchors({0.5f, 0}, {0.5f, 0});
-    e.pivot = {0.5f, 0};
-    e.anchoredPosition = {x, bottom};
-    e.size = size;
-    return e;
-}
-
-// "enlarge" that also brings the opacity back, so it undoes "not-visible" as well as "shrink".
-pf::AnimationState EnlargeShown() {
-    pf::AnimationState s = pf::motion::Enlarge();
-    s.Opacity(1, 1);
-    return s;
-}
 
 void DefinePopStates(pf::Element& e) {
     e.DefineState("enlarge", EnlargeShown());
@@ -189,13 +177,6 @@ pf::Element& AddSkipButton(pf::Element& stage) {
     DefinePopStates(e);
     e.ApplyInstantly("not-visible");
     return e;
-}
-
-pf::Element& AddStage(pf::Element& area, const char* name) {
-    pf::Element& stage = area.AddChild(name);
-    stage.Stretch();
-    stage.Hide();
-    return stage;
 }
 
 // Pools keep their spare items under a hidden holder of the stage.
