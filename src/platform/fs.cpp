@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -158,6 +160,15 @@ IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view byt
     if (rc != 0 && err != EINVAL && err != EROFS)
         return IoResult::Fail(SysError("cannot sync folder", folder, err));
     return IoResult::Ok();
+}
+
+std::string UtcTimeStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
 }
 
 IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,

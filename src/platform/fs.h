@@ -36,6 +36,8 @@ IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view byt
 
 // Renames `path` to a free name `path` + suffix (adding a counter if that name is taken); returns the new
 // path in `movedTo`.
+// The current UTC time as "20261223T231500Z", for names of files moved aside.
+std::string UtcTimeStamp();
 IoResult MoveAside(const std::filesystem::path& path, std::string_view suffix,
                    std::filesystem::path* movedTo);
 

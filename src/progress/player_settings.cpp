@@ -9,19 +9,6 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 
-namespace {
-
-std::string TimeStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-}  // namespace
-
 PlayerSettingsStore::PlayerSettingsStore(std::filesystem::path folder)
     : folder_(folder.empty() ? pf::fs::PrivateFolder() : std::move(folder)) {}
 
@@ -80,7 +67,7 @@ PlayerSettings PlayerSettingsStore::Load() {
     if (parsed) return *parsed;
     // Keep what we cannot read for support to look at; the next save writes a fresh file.
     std::filesystem::path movedTo;
-    if (pf::fs::MoveAside(path, ".unreadable-" + TimeStamp(), &movedTo)) movedAside_ = movedTo;
+    if (pf::fs::MoveAside(path, ".unreadable-" + pf::fs::UtcTimeStamp(), &movedTo)) movedAside_ = movedTo;
     pf::LogWarning("unreadable settings file " + path.string() + ": " + why);
     return {};
 }

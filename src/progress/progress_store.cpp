@@ -31,15 +31,6 @@ void ProgressStore::InitializeUserData() {
 
 namespace {
 
-std::string TimeStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 // The player reads the system's reason, not the paths: "cannot write /x/userData.dat.tmp-1-2: No space
 // left on device" becomes "no space left on device".
 std::string SaveFailureText(const std::string& detail) {
@@ -109,7 +100,7 @@ void ProgressStore::LoadUserData() {
             // Never overwrite what we cannot read: keep it beside the new record for support to look at.
             std::string why = read ? err.ToString() : read.error;
             std::filesystem::path movedTo;
-            auto moved = pf::fs::MoveAside(path, ".unreadable-" + TimeStamp(), &movedTo);
+            auto moved = pf::fs::MoveAside(path, ".unreadable-" + pf::fs::UtcTimeStamp(), &movedTo);
             notice_ =
                 "Your saved progress could not be read, so the game starts afresh. The old file was kept "
                 "as " +
