@@ -91,7 +91,8 @@ class Game:
     def wrong_letters(self, word, n):
         keys = self.nodes().get("LetterKey", [])
         picks = [k.get("text") or "".join(c.get("text", "") for c in k.get("children", [])) for k in keys]
-        picks = [p for p in picks if p and p not in word][:n]
+        # Letters of no place in the word first, then any, so the word is surely wrong.
+        picks = sorted((p for p in picks if p), key=lambda p: p in word)[:n]
         for p in picks:
             self.key(p)
 
@@ -153,7 +154,9 @@ def winning_run():
             g.shot("round-image-abcd-wrong-blink")
             g.shot("results-answer-result-try-again", "wait-until AnswerResult/RetryButton")
             g.do("tap AnswerResult/LearnMoreButton")
-            g.shot("round-learn-more-popup", "wait-until-text CLOSE")
+            g.do("wait-until-text CLOSE")
+            g.do("wait 1")  # the window grows wider around its buttons
+            g.shot("round-learn-more-popup")
             g.do("tap-text CLOSE")
             g.do("wait-until AnswerResult/RevealAnswerButton")
             g.do("tap AnswerResult/RevealAnswerButton")
