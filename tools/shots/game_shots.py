@@ -200,8 +200,10 @@ def winning_run():
     g.do("wait-until LevelResult")
     g.do("wait 1.2")
     g.shot("results-level-result-lighting")
-    g.shot("results-level-result", "wait-until LevelResult/NextButton")
-    g.do("wait 3")
+    # The buttons are at rest while the stars still light up one after the other.
+    g.do("wait-until LevelResult/NextButton")
+    g.do("wait 5")
+    g.shot("results-level-result")
     g.do("tap-text CLAIM")
     g.do("wait 1")
     g.shot("results-level-result-claimed-popup")
