@@ -42,7 +42,7 @@ SourcePos PositionOf(std::string_view text, std::size_t offset) {
 std::size_t EstimateQuestionCount(const std::vector<std::string>& files) {
     std::size_t n = 0;
     // memchr for the key's capital T runs at vector speed and stops rarely (a few times a question text);
-    // memmem over the whole key was a third of the DOM parse.
+    // memmem over the whole key took half as long as the DOM parse of the same files.
     static constexpr std::string_view before = "\"answer", after = "Type\"";
     for (const auto& f : files) {
         const char* begin = f.data();
