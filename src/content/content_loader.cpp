@@ -41,14 +41,20 @@ SourcePos PositionOf(std::string_view text, std::size_t offset) {
 
 std::size_t EstimateQuestionCount(const std::vector<std::string>& files) {
     std::size_t n = 0;
-    static constexpr std::string_view key = "\"answerType\"";
+    // memchr for the key's capital T runs at vector speed and stops rarely (a few times a question text);
+    // memmem over the whole key took half as long as the DOM parse of the same files.
+    static constexpr std::string_view before = "\"answer", after = "Type\"";
     for (const auto& f : files) {
-        // memmem skips ahead far faster than a search that stops at every quote.
-        const char* p = f.data();
+        const char* begin = f.data();
         const char* end = f.data() + f.size();
-        while (const void* hit = memmem(p, static_cast<std::size_t>(end - p), key.data(), key.size())) {
-            ++n;
-            p = static_cast<const char*>(hit) + key.size();
+        const char* p = begin + std::min(before.size(), f.size());
+        while (const void* hit = memchr(p, 'T', static_cast<std::size_t>(end - p))) {
+            const char* t = static_cast<const char*>(hit);
+            if (static_cast<std::size_t>(end - t) >= after.size() &&
+                memcmp(t, after.data(), after.size()) == 0 &&
+                memcmp(t - before.size(), before.data(), before.size()) == 0)
+                ++n;
+            p = t + 1;
         }
     }
     return n;

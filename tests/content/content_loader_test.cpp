@@ -296,3 +296,17 @@ TEST(ContentCheck, FindsTheLinkAndKindProblemsOfAPack) {
 }
 
 }  // namespace
+
+TEST(EstimateQuestionCount, CountsOneAnswerTypeKeyPerRecordAcrossFiles) {
+    const std::string two =
+        R"({"questions":[{"answerType":"tf","question":"True? The Tide"},{"answerType":"tf"}]})";
+    const std::string none = R"({"questions":[]})";
+    const std::string bare = R"("answerType")";  // the key at the very start and end of the bytes
+    const std::string near = R"({"answerTyp":1,"AnswerType":2,"xanswerTypes":3,"answerType":"guess"})";
+    const std::string swapped = "Type\"\"answer";
+    const std::string empty;
+    EXPECT_EQ(EstimateQuestionCount(std::vector{two, none, empty, bare, near, swapped}), 4u);
+    EXPECT_EQ(EstimateQuestionCount(std::vector{two}), 2u);
+    EXPECT_EQ(EstimateQuestionCount(std::vector{near}), 1u);
+    EXPECT_EQ(EstimateQuestionCount(std::vector<std::string>{}), 0u);
+}
