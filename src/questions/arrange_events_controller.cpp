@@ -74,6 +74,16 @@ void ArrangeEventsController::FillAnswerPlace(ArrangeEventsAnswerPlace& answerPl
     answerPlace.FillAnswerButton(answerButton.GetElement());
 }
 
+void ArrangeEventsController::HideAllElements() {
+    buttonsScope_.Stop();
+    if (selected_) selected_->SetFree();
+    selected_ = nullptr;
+    for (pf::Element* e : AnswerButtons)
+        if (e) e->Play("not-visible");
+    for (pf::Element* e : AnswerPlaces)
+        if (e) e->Play("not-visible");
+}
+
 void ArrangeEventsController::CheckAnswer() {
     if (!currentQuestion) return;
     for (pf::Element* e : AnswerPlaces) {

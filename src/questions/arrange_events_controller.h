@@ -29,6 +29,8 @@ public:
 
     void FirstFrame() override { TrueFalseController::FirstFrame(); }
     void Correct() override;
+    // Under the answer panel the buttons leave the screen; the next showing grows them in again.
+    void HideAllElements() override;
     void Wrong() override;
     void ShowQuestion(const Question& question) override;
 

@@ -28,6 +28,12 @@ pf::Sequence PickEarliestController::SetupButtons() {
     if (Button2) Button2->Play("enlarge-horizontal");
 }
 
+void PickEarliestController::HideAllElements() {
+    buttonsScope_.Stop();
+    for (pf::Element* e : {Button1, Button2})
+        if (e) e->Play("not-visible");
+}
+
 void PickEarliestController::Correct() {
     TrueFalseController::Correct();
     if (gameController) gameController->Correct();

@@ -21,6 +21,8 @@ public:
 
     void FirstFrame() override {}
     void Correct() override;
+    // Under the answer panel the buttons leave the screen; the next showing grows them in again.
+    void HideAllElements() override;
     void Wrong() override;
     void ShowQuestion(const Question& question) override;
 

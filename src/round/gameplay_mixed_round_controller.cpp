@@ -113,6 +113,8 @@ void GameplayMixedRoundController::Wrong(std::vector<std::string> parameters) {
 }
 
 void GameplayMixedRoundController::ShowAnswerResult() {
+    // The question's buttons and cards leave the screen under the panel, as in a fixed round.
+    if (gameController) gameController->HideCurrentState();
     // The panel's entry shows it and plays "fade-in" at once; it takes taps when that has played.
     if (resultPanels) resultPanels->EnterAnswerResult();
 }
@@ -182,6 +184,7 @@ void GameplayMixedRoundController::EndRound() {
         next = CheckNearestCategoryToUnlock(*currentMixedPointsCategory,
                                             data.GetCategoryPoints(currentMixedPointsCategory->id));
 
+    if (gameController) gameController->HideCurrentState();
     if (resultPanels)
         resultPanels->ShowScore(currentRoundPoints, allRoundPoints, currentMixedPointsCategory, next);
     if (RatePopupController) RatePopupController();

@@ -98,7 +98,7 @@ TEST_F(MixedRoundTest, EachRightAnswerEarnsTheLevelsPointsAndTheAnswerPanelSaysS
         SCOPED_TRACE(n);
         Step(0.4);
         Tap(k.right ? "TextTrueFalse/TrueButtonRow/TrueButton" : "TextTrueFalse/FalseButtonRow/FalseButton");
-        // The panel comes at once, with no wait and the stage left as it is.
+        // The panel comes at once, with no wait; the stage stays, its buttons leave the screen under it.
         ASSERT_TRUE(Require("MixedAnswerResult").IsShownSelf());
         EXPECT_EQ(Require("MixedAnswerResult").CurrentState(), "fade-in");
         EXPECT_TRUE(Require("TextTrueFalse").IsShownSelf());
@@ -117,6 +117,11 @@ TEST_F(MixedRoundTest, EachRightAnswerEarnsTheLevelsPointsAndTheAnswerPanelSaysS
         Tap("MixedAnswerResult/NextButton");
         EXPECT_TRUE(Require("MixedAnswerResult").IsShownSelf());
         Step(0.35);
+        Step(0.4);  // the tapped button shows its mark a moment before it shrinks
+        for (const char* button : {"TrueButtonRow/TrueButton", "FalseButtonRow/FalseButton"}) {
+            const pf::Element& e = Require(std::string("TextTrueFalse/") + button);
+            EXPECT_TRUE(!e.IsShownInTree() || e.scale.x == 0) << button;
+        }
         Tap("MixedAnswerResult/NextButton");
         EXPECT_FALSE(Require("MixedAnswerResult").IsShownSelf());
     }

@@ -63,13 +63,15 @@ int main(int argc, char** argv) {
     driverOptions.scriptName = "menu_shots";
     driverOptions.screenshot = [&](const std::filesystem::path& file, std::string* err) {
         backend->Render(runtime);
-        return backend->SaveScreenshot(out / file, err);
+        return backend->SaveScreenshot(file, err);
     };
     pf::ScriptDriver driver(runtime, driverOptions);
     int line = 0, failures = 0;
     auto run = [&](const std::string& text) {
         std::istringstream lines(text);
         for (std::string l; std::getline(lines, l);) {
+            // The driver reads the written file back by the name on the line, so the line names it in full.
+            if (l.rfind("screenshot ", 0) == 0) l = "screenshot " + (out / l.substr(11)).string();
             std::ostringstream sink;
             std::string message;
             if (driver.RunLine(l, ++line, sink, message) != -1) {

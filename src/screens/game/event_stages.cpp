@@ -6,6 +6,7 @@
 #include "platform/element.h"
 #include "platform/keys.h"
 #include "progress/game_data_manager.h"
+#include "questions/abcd_controller.h"
 #include "questions/arrange_events_answer_button.h"
 #include "questions/arrange_events_answer_place.h"
 #include "questions/arrange_events_controller.h"
@@ -14,6 +15,7 @@
 #include "round/game_controller.h"
 #include "screens/game/stage_parts.h"
 #include "screens/ui/ui_kit.h"
+#include "ui/colors.h"
 
 using namespace ui_kit;
 
@@ -33,7 +35,8 @@ const pf::Color kCardColor = pf::Color::Rgb8(0xf3, 0xee, 0xfe);
 const pf::Color kCardHeld = pf::Color::Rgb8(0xff, 0xf1, 0xa8);
 const pf::Color kCardText = pf::Color::Rgb8(0x2b, 0x10, 0x55);
 const pf::Color kPlaceColor = pf::Color::Rgb8(0xff, 0xff, 0xff, 0x24);
-const pf::Color kEventButton = pf::Color::Rgb8(0x44, 0x02, 0x01);
+// The answer buttons' colour: the two events are answers like any other.
+const pf::Color kEventButton = Colors::HexToColor(ABCDController::kButtonColor);
 
 // Grows in across, from a button left "not-visible" (scale 0 both ways, transparent).
 pf::AnimationState EnlargeHorizontalShown() {
@@ -140,6 +143,7 @@ pf::Element& BuildPlace(pf::Element& places, ArrangeEventsController& c, int ind
     pf::AddKeyShortcut(place, {std::to_string(index + 1)}).reachWithin = places.Parent();
     pf::AnimationState enlarge = EnlargeShown();
     place.DefineState("enlarge", std::move(enlarge));
+    place.DefineState("not-visible", pf::motion::NotVisible());
     return place;
 }
 
