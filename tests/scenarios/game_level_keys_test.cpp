@@ -83,6 +83,9 @@ protected:
             else
                 Key(value ? "Left" : "Right");
         } else if (q.answerType == "guess") {
+            // The keys grow in one after another in an order of their own: a key still growing is not
+            // there for a finger, nor for its letter.
+            Do("wait 2.5");
             const std::string letters = Letters(q);
             const size_t n = letters.size();
             if (!backspaceShown_) {
