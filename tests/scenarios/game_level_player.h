@@ -19,6 +19,7 @@
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
 #include "platform/fs.h"
+#include "platform/random.h"
 #include "platform/platform.h"
 #include "progress/game_data_manager.h"
 #include "progress/progress_store.h"
@@ -41,9 +42,12 @@ protected:
         pf::fs::SetDataFolder(QUIZ_DATA_DIR);
         pf::fs::SetPrivateFolder(saveDir);
         RegisterScreens(registry);
+        // As a headless run does: the shuffles repeat, so a play replays the same game.
+        pf::SetClockSeedForTests(1);
     }
     void TearDown() override {
         EndRun();
+        pf::SetClockSeedForTests(std::nullopt);
         std::filesystem::remove_all(saveDir);
     }
 
