@@ -19,8 +19,8 @@
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/script_driver.h"
 #include "platform/fs.h"
-#include "platform/random.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "progress/game_data_manager.h"
 #include "progress/progress_store.h"
 #include "round/gameplay_fixed_round_controller.h"
@@ -56,6 +56,23 @@ protected:
         EndRun();
         std::string screen, error;
         ASSERT_TRUE(PrepareLevelStart(levelId, screen, error)) << error;
+        OpenOn(screen);
+        Do("wait 1.2");
+        ASSERT_EQ(runtime->CurrentScene().Name(), "GameScene");
+    }
+    // A new run on the menu screen, as the app starts, over whatever the save folder holds.
+    void StartMenuRun() {
+        EndRun();
+        OpenOn("MenuScene");
+        Do("wait 1");
+        ASSERT_EQ(runtime->CurrentScene().Name(), "MenuScene");
+    }
+    void EndRun() {
+        driver.reset();
+        runtime.reset();
+    }
+    // A fresh runtime (recorded audio, real font metrics, the trace kept) and its driver, on `screen`.
+    void OpenOn(const std::string& screen) {
         runtime = std::make_unique<pf::Runtime>(registry);
         runtime->SetAudio(backend.GetAudio());
         runtime->SetTextMetrics(backend.GetTextMetrics());
@@ -64,26 +81,6 @@ protected:
         pf::ScriptDriver::Options options;
         options.scriptName = "player";
         driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
-        Do("wait 1.2");
-        ASSERT_EQ(runtime->CurrentScene().Name(), "GameScene");
-    }
-    // A new run on the menu screen, as the app starts, over whatever the save folder holds.
-    void StartMenuRun() {
-        EndRun();
-        runtime = std::make_unique<pf::Runtime>(registry);
-        runtime->SetAudio(backend.GetAudio());
-        runtime->SetTextMetrics(backend.GetTextMetrics());
-        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
-        runtime->LoadSceneNow("MenuScene");
-        pf::ScriptDriver::Options options;
-        options.scriptName = "player";
-        driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
-        Do("wait 1");
-        ASSERT_EQ(runtime->CurrentScene().Name(), "MenuScene");
-    }
-    void EndRun() {
-        driver.reset();
-        runtime.reset();
     }
 
     // One driver line; a failure stops the test with the driver's message.

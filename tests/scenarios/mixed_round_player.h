@@ -15,14 +15,7 @@ protected:
     // A new run on a screen by name (as `--screen NAME`), over whatever the save folder holds.
     void StartScreen(const std::string& screen) {
         EndRun();
-        runtime = std::make_unique<pf::Runtime>(registry);
-        runtime->SetAudio(backend.GetAudio());
-        runtime->SetTextMetrics(backend.GetTextMetrics());
-        runtime->GetTrace().SetSink([this](const std::string& line) { trace.push_back(line); });
-        runtime->LoadSceneNow(screen);
-        pf::ScriptDriver::Options options;
-        options.scriptName = "player";
-        driver = std::make_unique<pf::ScriptDriver>(*runtime, options);
+        OpenOn(screen);
         Do("wait 0.2");
     }
     // Trace lines of `kind` holding `needle`, with their times.
