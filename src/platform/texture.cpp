@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/fs.h"
+#include "platform/log.h"
 
 namespace pf {
 
@@ -31,6 +32,39 @@ Texture::Texture(int width, int height, std::unique_ptr<uint8_t[]> rgba, std::st
       rgba_(std::move(rgba)),
       source_(std::move(source)),
       id_(nextTextureId++) {}
+
+std::span<const uint8_t> Texture::Pixels() const {
+    std::lock_guard lock(mutex_);
+    if (!rgba_) {
+        // Released after an upload: decode the file again for the renderer that needs a new copy.
+        TexturePtr again;
+        std::string bytes, error;
+        if (auto r = fs::ReadFile(reload_.file, bytes); !r)
+            error = r.error;
+        else
+            again = reload_.png ? DecodePng(bytes, source_, &error)
+                                : DecodeJpeg(bytes, source_, &error, reload_.minWidth, reload_.minHeight);
+        if (again && again->width_ == width_ && again->height_ == height_) {
+            rgba_ = std::move(again->rgba_);
+        } else {
+            LogWarning("picture " + source_ + " cannot be decoded again" +
+                       (error.empty() ? std::string(" at its size") : ": " + error) + "; drawn transparent");
+            rgba_.reset(new uint8_t[ByteSize()]());
+        }
+    }
+    return {rgba_.get(), ByteSize()};
+}
+
+void Texture::ReleasePixels() {
+    if (!CanReleasePixels()) return;
+    std::lock_guard lock(mutex_);
+    rgba_.reset();
+}
+
+bool Texture::HoldsPixels() const {
+    std::lock_guard lock(mutex_);
+    return rgba_ != nullptr;
+}
 
 namespace {
 struct JpegError {
@@ -147,7 +181,10 @@ TexturePtr LoadFile(const std::filesystem::path& path, bool png, std::string* er
         SetError(error, r.error);
         return nullptr;
     }
-    return png ? DecodePng(bytes, path.string(), error) : DecodeJpeg(bytes, path.string(), error, minW, minH);
+    TexturePtr tex =
+        png ? DecodePng(bytes, path.string(), error) : DecodeJpeg(bytes, path.string(), error, minW, minH);
+    if (tex) tex->SetReload({path, png, minW, minH});
+    return tex;
 }
 
 bool IsPngName(const std::filesystem::path& p) {

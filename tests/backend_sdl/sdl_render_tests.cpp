@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -335,6 +336,46 @@ TEST_F(Offscreen, PictureIsStretchedAndTinted) {
     EXPECT_GT(left.g, 200);
     EXPECT_LT(left.r, 40);
     EXPECT_LT(right.g, 40);
+}
+
+// A picture read from a file keeps one copy, the renderer's; a renderer that needs it again (the textures
+// were lost, a second renderer for a screenshot) gets the same pixels from the file.
+TEST_F(Offscreen, AnUploadedPictureLetsItsPixelsGoAndIsDrawnTheSameAfterTheTexturesAreLost) {
+    auto coin = pf::LoadJpegFile(std::filesystem::path(QUIZ_DATA_DIR) / "pictures" / "chessboard.jpg");
+    ASSERT_TRUE(coin);
+    auto& e = Panel(Root(), {0, 0}, {512, 512}, pf::Color::White());
+    e.GetImage()->SetTexture(coin);
+    auto snapshot = [&] {
+        std::vector<Uint32> px(static_cast<size_t>(surface_->w) * surface_->h);
+        for (int y = 0; y < surface_->h; ++y)
+            std::memcpy(&px[static_cast<size_t>(y) * surface_->w],
+                        static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch, surface_->w * 4);
+        return px;
+    };
+    Draw();
+    auto first = snapshot();
+    EXPECT_FALSE(coin->HoldsPixels());  // uploaded: only the renderer's copy is left
+    EXPECT_EQ(tree_->Pictures().Size(), 1u);
+
+    tree_->DropTextures();
+    EXPECT_EQ(tree_->Pictures().Size(), 0u);
+    SDL_FillRect(surface_, nullptr, 0);
+    Draw();
+    EXPECT_EQ(snapshot(), first);
+
+    // A second renderer, as a screenshot of the window makes.
+    Resize(720, 1280);
+    Draw();
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_FALSE(coin->HoldsPixels());
+
+    // A picture made in memory has no file to come back from: it keeps its pixels.
+    std::vector<uint8_t> rgba = {255, 0, 0, 255};
+    auto made = std::make_shared<pf::Texture>(1, 1, rgba, "made");
+    e.GetImage()->SetTexture(made);
+    Draw();
+    EXPECT_TRUE(made->HoldsPixels());
+    EXPECT_TRUE(IsRed(At({0, 0})));
 }
 
 TEST_F(Offscreen, LetterboxedCanvasMapsPixelsBack) {

@@ -1,8 +1,12 @@
 #include "platform/texture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/link_opener.h"
@@ -64,6 +68,60 @@ TEST_F(TextureTest, JpegIsDecodedAtTheSizeItIsShown) {
         return sum / (t.ByteSize() / 4 * 3);
     };
     EXPECT_NEAR(mean(*half), mean(*full), 2.0);
+}
+
+// Pictures read from files can let their pixels go and get the very same pixels back; a file that no longer
+// gives the picture leaves it transparent at its size, without a crash.
+TEST_F(TextureTest, APictureFromAFileDecodesTheSamePixelsAgainAfterReleasingThem) {
+    struct Case {
+        const char* name;
+        pf::TexturePtr texture;
+    };
+    for (const Case& c :
+         {Case{"interface PNG", pf::LoadResource("ui/star-earned")},
+          Case{"JPEG at its shown size", pf::LoadJpegFile("pictures/chessboard.jpg", nullptr, 330, 330)},
+          Case{"full JPEG", pf::LoadJpegFile("pictures/chessboard.jpg")}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.texture);
+        ASSERT_TRUE(c.texture->CanReleasePixels());
+        std::vector<uint8_t> before(c.texture->Pixels().begin(), c.texture->Pixels().end());
+        c.texture->ReleasePixels();
+        EXPECT_FALSE(c.texture->HoldsPixels());
+        auto again = c.texture->Pixels();
+        EXPECT_TRUE(c.texture->HoldsPixels());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), again.begin(), again.end()));
+    }
+
+    std::string bytes;
+    ASSERT_TRUE(
+        pf::fs::ReadFile(std::filesystem::path(QUIZ_DATA_DIR) / "pictures" / "chessboard.jpg", bytes));
+    auto inMemory = pf::DecodeJpeg(bytes, "bytes");
+    ASSERT_TRUE(inMemory);
+    EXPECT_FALSE(inMemory->CanReleasePixels());
+    inMemory->ReleasePixels();
+    EXPECT_TRUE(inMemory->HoldsPixels());
+
+    auto dir = std::filesystem::temp_directory_path() / ("quiz-texture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* change : {"removed", "a PNG now", "not a picture"}) {
+        SCOPED_TRACE(change);
+        auto file = dir / "p.jpg";
+        std::filesystem::copy_file(std::filesystem::path(QUIZ_DATA_DIR) / "pictures" / "chessboard.jpg", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto t = pf::LoadJpegFile(file);
+        ASSERT_TRUE(t);
+        t->ReleasePixels();
+        std::filesystem::remove(file);
+        if (std::string(change) == "a PNG now")
+            std::filesystem::copy_file(
+                std::filesystem::path(QUIZ_DATA_DIR) / "category-images" / "geography.png",
+                file);  // a PNG named .jpg: not a JPEG any more
+        if (std::string(change) == "not a picture") std::ofstream(file) << "hello";
+        auto px = t->Pixels();
+        ASSERT_EQ(px.size(), t->ByteSize());
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t v) { return v == 0; }));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(TextureTest, BadInputGivesAMessageNotACrash) {

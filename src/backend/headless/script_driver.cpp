@@ -875,7 +875,10 @@ ScriptDriver::ScriptDriver(Runtime& runtime, Options options)
     : runtime_(runtime), options_(std::move(options)) {}
 
 void ScriptDriver::Frames(int n) {
-    for (int i = 0; i < n && !runtime_.QuitRequested(); ++i) runtime_.Frame(options_.frameSeconds);
+    for (int i = 0; i < n && !runtime_.QuitRequested(); ++i) {
+        runtime_.Frame(options_.frameSeconds);
+        if (options_.afterFrame) options_.afterFrame();
+    }
 }
 
 std::vector<std::string> ScriptDriver::Usages() {

@@ -46,6 +46,8 @@ public:
         // Writes a PNG of the current frame; unset when no renderer is available.
         std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
         float frameSeconds = 1.0f / 60.0f;
+        // Runs after every frame the driver advances (a window draws and presents it there).
+        std::function<void()> afterFrame;
         double waitUntilSeconds = 10;  // the limit of wait-until lines that give none
     };
 

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -88,6 +92,20 @@ public:
                 SDL_FreeSurface(icon);
             }
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RastersOnTheCpu(renderer_)) {
+                // A GL that rasterises on the CPU (llvmpipe, softpipe) compiles draw code for every new
+                // state and bins each small fill: SDL's own software renderer draws the same frames in a
+                // fraction of the time and memory (no compiled code, no GL copies of the pictures).
+                SDL_DestroyRenderer(renderer_);
+#ifdef __GLIBC__
+                malloc_trim(0);  // what the GL context held goes back to the system
+#endif
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer_)
+                    renderer_ =
+                        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            }
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) return Fail(error, std::string("renderer: ") + SDL_GetError());
             SDL_RendererInfo info;
@@ -270,6 +288,14 @@ private:
                     input.PointerUp(0, lastMouse_);
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture is gone with the device: pictures and lines are made again on the redraw.
+                if (tree_) tree_->DropTextures();
+                redraw_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                redraw_ = true;
+                break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
@@ -347,6 +373,24 @@ private:
         // The sleep is accounted for above; the frame's own dt starts now.
         lastCounter_ = now;
         woken_ = false;
+    }
+
+    // Whether an OpenGL renderer runs on a software rasteriser (its GL_RENDERER string says so).
+    static bool RastersOnTheCpu(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+        std::string name = info.name;
+        if (name.rfind("opengl", 0) != 0) return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (!getString) return false;
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* raw = getString(kGlRenderer);
+        if (!raw) return false;
+        std::string gl = reinterpret_cast<const char*>(raw);
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+            if (gl.find(soft) != std::string::npos) return true;
+        return false;
     }
 
     static bool Fail(std::string* error, std::string message) {

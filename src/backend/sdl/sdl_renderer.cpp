@@ -105,6 +105,7 @@ SDL_Texture* TextureCache::Get(const TexturePtr& texture) {
         SDL_UpdateTexture(t, nullptr, texture->Pixels().data(), texture->Width() * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        texture->ReleasePixels();
     } else {
         LogWarning("picture " + texture->Source() + " (" + std::to_string(texture->Width()) + " x " +
                    std::to_string(texture->Height()) + "): " + SDL_GetError());
@@ -124,7 +125,18 @@ void TextureCache::Sweep() {
     }
 }
 
+void TextureCache::Clear() {
+    for (auto& [id, entry] : entries_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entries_.clear();
+}
+
 // ---------------------------------------------------------------- TreeRenderer
+
+void TreeRenderer::DropTextures() {
+    pictures_.Clear();
+    lines_.Clear();
+}
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, FontCache& fonts)
     : renderer_(renderer), fonts_(&fonts), lines_(renderer, fonts), pictures_(renderer) {

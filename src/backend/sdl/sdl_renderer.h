@@ -15,7 +15,9 @@
 
 namespace pf::sdl {
 
-// GPU copies of decoded pictures, by texture id; a copy is dropped once the picture itself is gone.
+// GPU copies of decoded pictures, by texture id; a copy is dropped once the picture itself is gone. A
+// picture read from a file lets its own pixels go once uploaded: the renderer's copy is the one kept (with a
+// software GL or renderer both copies would be process memory).
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -25,6 +27,7 @@ public:
 
     SDL_Texture* Get(const TexturePtr& texture);
     void Sweep();  // frees copies of pictures nobody holds any more
+    void Clear();  // frees every copy (the renderer lost its textures); they are made again when drawn
     size_t Size() const { return entries_.size(); }
 
 private:
@@ -74,6 +77,8 @@ public:
     const Stats& FrameStats() const { return stats_; }
     TextLineCache& Lines() { return lines_; }
     TextureCache& Pictures() { return pictures_; }
+    // The renderer lost its textures (a device reset): pictures and lines are made again when drawn.
+    void DropTextures();
 
 private:
     void DrawElement(const Element& e);

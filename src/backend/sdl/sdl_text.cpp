@@ -216,6 +216,12 @@ const TextLineCache::Entry* TextLineCache::Get(const std::vector<TextRun>& runs,
     return it->second.texture ? &it->second : nullptr;
 }
 
+void TextLineCache::Clear() {
+    for (auto& [key, entry] : entries_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entries_.clear();
+}
+
 void TextLineCache::EndFrame(uint64_t maxIdleFrames) {
     ++frame_;
     if (frame_ % 60 != 0) return;

@@ -83,6 +83,7 @@ public:
     const Entry* Get(const std::vector<TextRun>& runs, int pixelSize, bool bold);
     // Ends a frame: entries untouched for `maxIdleFrames` frames are freed.
     void EndFrame(uint64_t maxIdleFrames = 240);
+    void Clear();  // frees every line; each is rendered again when drawn
     size_t Size() const { return entries_.size(); }
     size_t RenderedCount() const { return rendered_; }  // lines rasterised so far (cache misses)
 

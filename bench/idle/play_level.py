@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Plays the first Geography level to its end through the driver's `--script -`, answering every question
+right (the answers are read from the pack), with a screenshot of every question and of the result.
+
+    python3 bench/idle/play_level.py PROGRAM DATA SHOTDIR [ARGS...]
+
+PROGRAM is build/bench/bench_window_play (the window) or build/src/app/quiz (then give --headless in ARGS).
+Used by idle_bench.py; exits non-zero with the failing line when the game is not as expected.
+"""
+import json
+import os
+import subprocess
+import sys
+
+LEVEL = "geo-first-steps"
+
+
+def questions(data, level):
+    found = {}
+    for name in os.listdir(data):
+        if name.endswith("Questions.json"):
+            for q in json.load(open(os.path.join(data, name)))["questions"]:
+                if q.get("category") == level:
+                    found.setdefault(q["question"], []).append(q)
+    return found
+
+
+class Player:
+    def __init__(self, cmd, data):
+        self.answers = questions(data, LEVEL)
+        self.p = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def do(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        reply = self.p.stdout.readline().strip()
+        if reply != "ok" and not line.startswith("dump"):
+            raise SystemExit(f"play_level: {line}: {reply}")
+        return reply
+
+    def nodes(self):
+        tree = json.loads(self.do("dump json"))
+        self.p.stdout.readline()  # the "ok" after the dump
+        found = {}
+
+        def walk(n):
+            found.setdefault(n["name"], []).append(n)
+            for c in n.get("children", []):
+                walk(c)
+
+        for n in tree["tree"]:
+            walk(n)
+        return found
+
+    @staticmethod
+    def label(n):
+        return n.get("text") or "".join(c.get("text", "") for c in n.get("children", []))
+
+    def answer(self):
+        s = self.nodes()
+        text = next(n["text"] for n in s.get("QuestionText", []) if n.get("text"))
+        shown = {c.get("text") for n in s.get("AnswerButton", []) for c in n.get("children", [])} - {None, ""}
+        cands = self.answers[text]
+        q = next((c for c in cands if set(c["answer"].get("answers", [])) >= shown), cands[0])
+        kind, a = q["answerType"], q["answer"]
+        if kind == "tf":
+            self.do("tap " + ("TrueButton" if a["correctAnswer"] else "FalseButton"))
+        elif kind == "text_abcd":
+            self.do('tap-text "%s"' % a["answers"][a["correctAnswer"]])
+        else:  # spelled on the letter keys
+            letters = [c for c in a["correctAnswer"] if c != " "]
+            slots = [self.label(n) for n in self.nodes().get("AnswerSlot", [])]
+            for i, t in enumerate(slots):
+                if t.strip():
+                    continue
+                keys = self.nodes().get("LetterKey", [])
+                k = next(j for j, key in enumerate(keys, 1)
+                         if self.label(key) == letters[i] and key.get("interactable"))
+                self.do("tap AvailableButtons/LetterKey[%d]" % k)
+        self.do("wait-until AnswerResult/NextButton")
+
+    def close(self):
+        self.p.stdin.close()
+        return self.p.wait()
+
+
+def main():
+    program, data, shots = sys.argv[1:4]
+    os.makedirs(shots, exist_ok=True)
+    g = Player([program, "--script", "-", "--data", data] + sys.argv[4:], data)
+    g.do("wait 1.0")
+    g.do("tap-text START")
+    g.do("wait-until Category-geography")
+    g.do("wait 1.0")
+    g.do("tap Category-geography")
+    g.do(f"wait-until Level-{LEVEL}")
+    g.do("wait 1.0")
+    g.do(f"tap Level-{LEVEL}")
+    for i in range(1, 11):
+        g.do("wait-until QuestionText")
+        g.do("wait 1.5")  # answers and keys grow in one after another
+        g.do(f"screenshot {os.path.join(shots, 'question-%02d.png' % i)}")
+        g.answer()
+        g.do("wait 0.5")
+        g.do("tap AnswerResult/NextButton")
+    g.do("wait-until LevelResult")
+    g.do("wait 4")  # every star lights up
+    g.do(f"screenshot {os.path.join(shots, 'result.png')}")
+    sys.exit(g.close())
+
+
+if __name__ == "__main__":
+    main()
