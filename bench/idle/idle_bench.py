@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Start-up and idle benchmark of the game's window against a bare SDL2 window, on a virtual display.
+"""Start-up, idle and memory benchmark of the game's window against a bare SDL2 window, on a virtual display.
 
-    python3 bench/idle/idle_bench.py [--build build] [--runs 3]
+    python3 bench/idle/idle_bench.py [--build build] [--runs 3] [--shots DIR]
 
 Starts its own Xvfb (package xvfb), then for the bare window (build/bench/bench_bare_window), the game's
 menu and the game screen of the first level: time from launch to the first presented frame, CPU time used
-over 5 s at rest (after 2 s to let entry animations end) and resident memory. Then plays
-bench/idle/level.txt through the driver (headless, with screenshots, so the SDL renderer holds the
-pictures) and reports its peak resident memory. Medians of --runs runs, ratios against the bare window.
+over 5 s at rest (after 3 s: the menu's character speaks about 2 s after the start), resident memory at rest and its peak. Then plays
+the first level to its end in the window (build/bench/bench_window_play, driven by play_level.py: every
+frame drawn and presented in the window, a window shot of every question) and reports its peak resident
+memory against the bare window's. Medians of --runs runs.
 """
 import argparse
 import os
@@ -17,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import play_level
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -72,8 +75,8 @@ def measure_window(cmd, env, settle, rest):
         c0, w0 = cpu_seconds(proc.pid), time.monotonic()
         time.sleep(rest)
         c1, w1 = cpu_seconds(proc.pid), time.monotonic()
-        rss = status_kib(proc.pid, "VmRSS")
-        return {"first": first, "cpu": (c1 - c0) / (w1 - w0), "rss": rss}
+        rss, peak = status_kib(proc.pid, "VmRSS"), status_kib(proc.pid, "VmHWM")
+        return {"first": first, "cpu": (c1 - c0) / (w1 - w0), "rss": rss, "peak": peak}
     finally:
         proc.send_signal(signal.SIGTERM)  # SDL turns it into a quit
         try:
@@ -85,15 +88,20 @@ def measure_window(cmd, env, settle, rest):
             drain.wait()
 
 
-def measure_level(quiz, data, script):
+def measure_level(play, data, env, shots):
+    """Peak resident memory (KiB) of the window playing the first level."""
     with tempfile.TemporaryDirectory() as tmp:
-        proc = subprocess.Popen([quiz, "--headless", "--script", script, "--data", data,
-                                 "--save-dir", os.path.join(tmp, "save"), "--fresh-save"], cwd=tmp,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        old = dict(os.environ)
+        os.environ.update(env)
+        os.environ.pop("QUIZ_MARK_FIRST_FRAME", None)
+        try:
+            proc = play_level.play(play, data, shots, ["--save-dir", os.path.join(tmp, "save")])
+        finally:
+            os.environ.clear()
+            os.environ.update(old)
         _, status, usage = os.wait4(proc.pid, 0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        if proc.returncode != 0:
-            raise RuntimeError(f"the level script failed: {proc.stderr.read().decode()}")
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise RuntimeError(f"the window play ended with {os.waitstatus_to_exitcode(status)}")
         return usage.ru_maxrss  # KiB
 
 
@@ -103,11 +111,15 @@ def main():
     ap.add_argument("--data", default=os.path.join(ROOT, "data"))
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--rest", type=float, default=5.0)
-    ap.add_argument("--settle", type=float, default=2.0)
+    ap.add_argument("--settle", type=float, default=3.0)
+    ap.add_argument("--shots", default=None, help="keep the window shots of the played level here")
+    ap.add_argument("--also-gl", action="store_true",
+                    help="also play the level with SDL's OpenGL renderer forced (SDL_RENDER_DRIVER=opengl)")
     args = ap.parse_args()
     quiz = os.path.join(args.build, "src", "app", "quiz")
     bare = os.path.join(args.build, "bench", "bench_bare_window")
-    for exe in (quiz, bare):
+    play = os.path.join(args.build, "bench", "bench_window_play")
+    for exe in (quiz, bare, play):
         if not os.access(exe, os.X_OK):
             sys.exit(f"idle_bench: {exe} is missing (build with the SDL back end and QUIZ_BUILD_BENCH)")
 
@@ -123,26 +135,30 @@ def main():
             for name, cmd in cases:
                 runs = [measure_window(cmd, env, args.settle, args.rest) for _ in range(args.runs)]
                 results[name] = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
-        level = statistics.median(measure_level(quiz, args.data, os.path.join(HERE, "level.txt"))
-                                  for _ in range(args.runs))
-        with tempfile.NamedTemporaryFile("w", suffix=".txt") as idle:
-            idle.write("wait 0.5\nscreenshot start.png\n")
-            idle.flush()
-            start = statistics.median(measure_level(quiz, args.data, idle.name) for _ in range(args.runs))
+            levels = {"game: first level played, window": env}
+            if args.also_gl:
+                levels["game: level played, GL forced"] = dict(env, SDL_RENDER_DRIVER="opengl")
+            played = {}
+            for name, level_env in levels.items():
+                with tempfile.TemporaryDirectory() as shots:
+                    keep = os.path.join(args.shots, name.split(",")[-1].strip().replace(" ", "-")) \
+                        if args.shots else shots
+                    played[name] = statistics.median(measure_level(play, args.data, level_env, keep)
+                                                     for _ in range(args.runs))
     finally:
         xvfb.terminate()
         xvfb.wait()
 
     floor = results["bare SDL2 window"]
     print(f"medians of {args.runs} runs, {args.rest:.0f} s at rest after {args.settle:.0f} s, display {display}")
-    print(f"{'case':34} {'first frame':>12} {'CPU at rest':>12} {'resident':>10}")
+    print(f"{'case':34} {'first frame':>12} {'CPU at rest':>12} {'resident':>10} {'peak':>10}")
     for name, r in results.items():
         print(f"{name:34} {r['first'] * 1000:9.0f} ms {r['cpu'] * 100:10.2f} % {r['rss'] / 1024:7.1f} MiB"
-              f"   (first frame {r['first'] / floor['first']:.1f}x, memory floor + "
-              f"{(r['rss'] - floor['rss']) / 1024:.1f} MiB)")
-    print(f"{'driver: menu, one screenshot':34} {'':12} {'':12} {start / 1024:7.1f} MiB peak")
-    print(f"{'driver: a level played':34} {'':12} {'':12} {level / 1024:7.1f} MiB peak"
-          f"   (+ {(level - start) / 1024:.1f} MiB over the menu)")
+              f" {r['peak'] / 1024:6.1f} MiB   (first frame {r['first'] / floor['first']:.1f}x, memory floor + "
+              f"{(r['rss'] - floor['rss']) / 1024:.1f} MiB, peak floor + {(r['peak'] - floor['peak']) / 1024:.1f} MiB)")
+    for name, level in played.items():
+        print(f"{name:34} {'':12} {'':12} {'':10} {level / 1024:6.1f} MiB"
+              f"   (peak floor + {(level - floor['peak']) / 1024:.1f} MiB)")
 
 
 if __name__ == "__main__":

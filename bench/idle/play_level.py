@@ -79,15 +79,10 @@ class Player:
                 self.do("tap AvailableButtons/LetterKey[%d]" % k)
         self.do("wait-until AnswerResult/NextButton")
 
-    def close(self):
-        self.p.stdin.close()
-        return self.p.wait()
-
-
-def main():
-    program, data, shots = sys.argv[1:4]
+def play(program, data, shots, args):
+    """Plays the level; returns the running program, its input closed after the last line (wait for it)."""
     os.makedirs(shots, exist_ok=True)
-    g = Player([program, "--script", "-", "--data", data] + sys.argv[4:], data)
+    g = Player([program, "--script", "-", "--data", data] + list(args), data)
     g.do("wait 1.0")
     g.do("tap-text START")
     g.do("wait-until Category-geography")
@@ -106,7 +101,13 @@ def main():
     g.do("wait-until LevelResult")
     g.do("wait 4")  # every star lights up
     g.do(f"screenshot {os.path.join(shots, 'result.png')}")
-    sys.exit(g.close())
+    g.p.stdin.close()
+    return g.p
+
+
+def main():
+    program, data, shots = sys.argv[1:4]
+    sys.exit(play(program, data, shots, sys.argv[4:]).wait())
 
 
 if __name__ == "__main__":
