@@ -873,3 +873,80 @@ TEST(SdlBackend, TheWindowKeepsAReadableMinimumSize) {
 }
 
 }  // namespace
+
+// The window keeps one copy of a picture read from a file (the renderer's): a resize draws from it, and when
+// the renderer lost its textures the file is decoded again.
+TEST(SdlBackend, AReleasedPictureIsDrawnAgainAfterAResizeAndALostDevice) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pf::BackendOptions options;
+    options.dataDir = QUIZ_DATA_DIR;
+    auto backend = pf::CreateSdlBackend(options);
+    std::string error;
+    ASSERT_TRUE(backend->CreateWindow(&error)) << error;
+    const auto pictures = std::filesystem::path(QUIZ_DATA_DIR) / "pictures";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("quiz-picture-" + std::to_string(SDL_GetTicks64()) + ".jpg");
+    std::filesystem::copy_file(pictures / "chessboard.jpg", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto picture = pf::LoadJpegFile(file);
+    ASSERT_TRUE(picture);
+    pf::ScreenRegistry registry;
+    registry.Register("Picture", [&](pf::Scene& s) {
+        auto& e = s.Root().AddChild("Picture");
+        e.Stretch();
+        e.AddImage().SetTexture(picture);
+    });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Picture");
+    runtime.SetTextMetrics(backend->GetTextMetrics());
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && SDL_GetRenderer(w)) window = w;
+    ASSERT_NE(window, nullptr);
+    auto frame = [&] {
+        for (int i = 0; i < 2; ++i) {
+            backend->PumpEvents(runtime);
+            runtime.Frame(1.f / 60);
+            backend->Render(runtime);
+            backend->Present();
+        }
+        SDL_Renderer* r = SDL_GetRenderer(window);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::vector<Uint32> px(static_cast<size_t>(w) * h);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
+            << SDL_GetError();
+        return px;
+    };
+    frame();
+    EXPECT_FALSE(picture->HoldsPixels());
+
+    SDL_SetWindowSize(window, 720, 1280);
+    auto chessboard = frame();
+    ASSERT_EQ(chessboard.size(), 720u * 1280u);
+    // The chessboard shows: dark and light squares, not a flat fill.
+    auto [lo, hi] = std::minmax_element(chessboard.begin(), chessboard.end(),
+                                        [](Uint32 a, Uint32 b) { return (a & 0xff) < (b & 0xff); });
+    EXPECT_LT(*lo & 0xff, 80u);
+    EXPECT_GT(*hi & 0xff, 180u);
+
+    // Another picture of the same size in the file: only a renderer that lost its copy reads it.
+    std::string other;
+    for (auto& entry : std::filesystem::directory_iterator(pictures))
+        if (entry.path().filename() != "chessboard.jpg") {
+            other = entry.path().string();
+            break;
+        }
+    std::filesystem::copy_file(other, file, std::filesystem::copy_options::overwrite_existing);
+    SDL_SetWindowSize(window, 450, 800);
+    SDL_SetWindowSize(window, 720, 1280);
+    EXPECT_EQ(frame(), chessboard) << "a resize draws from the renderer's copy";
+
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    auto again = frame();
+    EXPECT_NE(again, chessboard) << "a lost device decodes the file again";
+    EXPECT_FALSE(picture->HoldsPixels());
+    std::filesystem::remove(file);
+}
