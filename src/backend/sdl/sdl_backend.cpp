@@ -161,6 +161,14 @@ public:
         drawnOnce_ = true;
         ++framesDrawn_;
         DrawRuntime(*tree_, runtime);
+        const Scene* scene = runtime.HasScene() ? &runtime.CurrentScene() : nullptr;
+        if (scene != drawnScene_) {
+            drawnScene_ = scene;
+#ifdef __GLIBC__
+            // The last screen's tree and pictures are gone: hand the freed pages back to the system.
+            if (window_) malloc_trim(0);
+#endif
+        }
     }
 
     void Present() override {
@@ -488,6 +496,7 @@ private:
     uint64_t framesDrawn_ = 0;
     MainThreadQueue* wakeQueue_ = nullptr;
     const Element* drawnHovered_ = nullptr;
+    const Scene* drawnScene_ = nullptr;
     const Element* drawnPressed_ = nullptr;
 };
 
