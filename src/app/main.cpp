@@ -118,14 +118,16 @@ int main(int argc, char** argv) {
     }
 
     // A broken pack stops the start here with the file, line and column, instead of a menu with nothing to
-    // play. The data owner loads it again on its first frame; the nine files take well under a millisecond.
+    // play. The data owner takes the checked pack on its first frame.
     std::optional<std::string> contentError;
     {
         GameContent probe;
-        probe.dataFolder = data;
+        probe.dataFolder = pf::fs::DataFolder();
         if (!probe.LoadContent())
             contentError = "The quiz content cannot be loaded: " +
                            (probe.loadError ? probe.loadError->ToString() : std::string("unknown error"));
+        else
+            GameContent::HoldForRun(std::move(probe));  // the data owner takes it instead of reading again
     }
     if (contentError && (args.headless || !HaveWindow())) {
         std::fprintf(stderr, "quiz: %s\n", contentError->c_str());
