@@ -18,10 +18,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quiz [--headless --script FILE|-] [--trace FILE] [--data DIR] [--save-dir DIR] [--fresh-save]\n"
+    "usage: quiz [[--headless] --script FILE|-] [--trace FILE] [--data DIR] [--save-dir DIR] [--fresh-save]\n"
     "            [--screen NAME] [--level ID] [--screenshot FILE]\n"
     "  --headless         no window; a virtual clock in 1/60 s frames (needs --script)\n"
-    "  --script FILE|-    play the lines of FILE (or of standard input, answered line by line)\n"
+    "  --script FILE|-    play the lines of FILE (or of standard input, answered line by line) on the\n"
+    "                     virtual clock, in the window unless --headless, and exit when they end\n"
     "  --trace FILE       write what happens (sounds, animations, screens, ...) as JSON lines\n"
     "  --data DIR         the content folder (default: ../share/<package id>/data beside the program,\n"
     "                     the build's data folder, then the XDG data folders)\n"
