@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "backend/headless/script_driver.h"
+
 namespace pf {
 class Runtime;
 }
@@ -19,9 +21,15 @@ struct Args {
 int RunHeadless(const Args& args, pf::Runtime& runtime, const std::string& screen);
 
 // Opens the window on `screen` (or shows `contentError` there) and runs until it is closed; with
-// --screenshot, draws one frame offscreen instead. Returns the exit code.
+// --script, plays the script there on the virtual clock, drawing every frame, and closes when it ends; with
+// --screenshot alone, draws one frame offscreen instead. Returns the exit code.
 int RunWindow(const Args& args, pf::Runtime& runtime, const std::string& screen,
               const std::optional<std::string>& contentError);
+
+// Seeds the shuffles, opens `screen` and plays the lines of --script through a driver with `opts`; then
+// writes --screenshot with `opts.screenshot`. Returns the exit code.
+int PlayScript(const Args& args, pf::Runtime& runtime, const std::string& screen,
+               pf::ScriptDriver::Options opts);
 
 // Whether this build has the window (SDL2) back end.
 bool HaveWindow();

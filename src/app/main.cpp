@@ -18,10 +18,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quiz [--headless --script FILE|-] [--trace FILE] [--data DIR] [--save-dir DIR] [--fresh-save]\n"
+    "usage: quiz [[--headless] --script FILE|-] [--trace FILE] [--data DIR] [--save-dir DIR] [--fresh-save]\n"
     "            [--screen NAME] [--level ID] [--screenshot FILE]\n"
     "  --headless         no window; a virtual clock in 1/60 s frames (needs --script)\n"
-    "  --script FILE|-    play the lines of FILE (or of standard input, answered line by line)\n"
+    "  --script FILE|-    play the lines of FILE (or of standard input, answered line by line) on the\n"
+    "                     virtual clock, in the window unless --headless, and exit when they end\n"
     "  --trace FILE       write what happens (sounds, animations, screens, ...) as JSON lines\n"
     "  --data DIR         the content folder (default: ../share/<package id>/data beside the program,\n"
     "                     the build's data folder, then the XDG data folders)\n"
@@ -118,14 +119,16 @@ int main(int argc, char** argv) {
     }
 
     // A broken pack stops the start here with the file, line and column, instead of a menu with nothing to
-    // play. The data owner loads it again on its first frame; the nine files take well under a millisecond.
+    // play. The data owner takes the checked pack on its first frame.
     std::optional<std::string> contentError;
     {
         GameContent probe;
-        probe.dataFolder = data;
+        probe.dataFolder = pf::fs::DataFolder();
         if (!probe.LoadContent())
             contentError = "The quiz content cannot be loaded: " +
                            (probe.loadError ? probe.loadError->ToString() : std::string("unknown error"));
+        else
+            GameContent::HoldForRun(std::move(probe));  // the data owner takes it instead of reading again
     }
     if (contentError && (args.headless || !HaveWindow())) {
         std::fprintf(stderr, "quiz: %s\n", contentError->c_str());

@@ -43,6 +43,21 @@ int RunWindow(const Args& args, pf::Runtime& runtime, const std::string& screen,
     runtime.SetAudio(backend->GetAudio());
     runtime.SetTextMetrics(backend->GetTextMetrics());
     if (!args.screenshot) runtime.SetLinkOpener(backend->GetLinkOpener());
+    if (args.script) {
+        // Shown as it plays (about 60 frames a second); the player's input is not read meanwhile, so the
+        // script replays exactly as it does headless.
+        pf::Backend* shown = backend.get();
+        pf::ScriptDriver::Options opts;
+        opts.afterFrame = [shown, &runtime] {
+            shown->Render(runtime);
+            shown->Present();
+        };
+        opts.screenshot = [shown, &runtime](const std::filesystem::path& f, std::string* e) {
+            shown->Render(runtime);
+            return shown->SaveScreenshot(f, e);
+        };
+        return PlayScript(args, runtime, screen, std::move(opts));
+    }
     try {
         runtime.LoadSceneNow(screen);
     } catch (const std::exception& e) {

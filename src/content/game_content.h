@@ -47,6 +47,17 @@ public:
     // for the run lets the spare copy go.
     static void ReleaseConvertedPack();
 
+    // The start of a run loads and checks the pack once and holds it here: a level start looks at the held
+    // pack, and the data owner takes it instead of reading and checking the files again. Only a pack that
+    // loaded cleanly is held; one folder at a time.
+    static void HoldForRun(GameContent content);
+    // The held pack if it was read from `folder`; none otherwise. Valid until it is taken or dropped.
+    static const GameContent* HeldForRun(const std::filesystem::path& folder);
+    // Moves the held pack of `dataFolder` into this content (the hold is then empty); false, changing
+    // nothing, when none is held for that folder.
+    bool TakeHeldForRun();
+    static void DropHeldForRun();
+
     // Whole file at a full path as text; nullopt (and `loadError` set) if it cannot be read.
     std::optional<std::string> LoadJson(const std::filesystem::path& filename);
 

@@ -4,7 +4,8 @@ GameDataStore::GameDataStore() : GameContent(), ProgressStore(static_cast<const 
 
 bool GameDataStore::StartUp() {
     CreateGameplayProperties();
-    if (!LoadContent()) return false;
+    // The start-up check of this run has read and checked the pack already when it holds it.
+    if (!TakeHeldForRun() && !LoadContent()) return false;
     ReleaseConvertedPack();  // this copy lives for the run
     InitializeUserData();
     LoadUserData();

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "backend/sdl/sdl_backend.h"
+#include "../shots_common/offscreen_tool.h"
 #include "platform/fs.h"
 #include "platform/platform.h"
 #include "progress/game_data_manager.h"
@@ -46,25 +46,10 @@ void CloseLine(PopupInterfaceController* p, const char* caption) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: interface_shots DATA_DIR OUT_DIR\n");
-        return 2;
-    }
-    std::filesystem::path out = argv[2];
-    std::filesystem::create_directories(out);
-    pf::fs::SetDataFolder(argv[1]);
-    pf::fs::SetPrivateFolder(std::filesystem::temp_directory_path() / "quiz-interface-shots");
-    std::filesystem::remove_all(pf::fs::PrivateFolder());
-
-    pf::BackendOptions options;
-    options.offscreen = true;
-    options.dataDir = argv[1];
-    auto backend = pf::CreateSdlBackend(options);
-    std::string error;
-    if (!backend || !backend->CreateWindow(&error)) {
-        std::fprintf(stderr, "interface_shots: %s\n", error.c_str());
-        return 1;
-    }
+    OffscreenTool tool = StartOffscreenTool("interface_shots", argc, argv);
+    if (!tool.backend) return tool.exitCode;
+    const std::filesystem::path& out = tool.out;
+    pf::Backend* backend = tool.backend.get();
     pf::ScreenRegistry registry;
     RegisterScreens(registry);
     registry.Register("Shots", BuildShots);
@@ -76,6 +61,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < int(seconds * 60); ++i) runtime.Frame(1.f / 60.f);
     };
     int failures = 0;
+    std::string error;
     auto shoot = [&](const std::string& name) {
         frames(0.6);
         backend->Render(runtime);

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "../shots_common/offscreen_tool.h"
 #include "backend/headless/script_driver.h"
-#include "backend/sdl/sdl_backend.h"
 #include "platform/fs.h"
 #include "platform/platform.h"
 #include "progress/game_data_manager.h"
@@ -34,25 +34,10 @@ void GiveProgress(GameDataManager& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: menu_shots DATA_DIR OUT_DIR\n");
-        return 2;
-    }
-    std::filesystem::path out = argv[2];
-    std::filesystem::create_directories(out);
-    pf::fs::SetDataFolder(argv[1]);
-    pf::fs::SetPrivateFolder(std::filesystem::temp_directory_path() / "quiz-menu-shots");
-    std::filesystem::remove_all(pf::fs::PrivateFolder());
-
-    pf::BackendOptions options;
-    options.offscreen = true;
-    options.dataDir = argv[1];
-    auto backend = pf::CreateSdlBackend(options);
-    std::string error;
-    if (!backend || !backend->CreateWindow(&error)) {
-        std::fprintf(stderr, "menu_shots: %s\n", error.c_str());
-        return 1;
-    }
+    OffscreenTool tool = StartOffscreenTool("menu_shots", argc, argv);
+    if (!tool.backend) return tool.exitCode;
+    const std::filesystem::path& out = tool.out;
+    pf::Backend* backend = tool.backend.get();
     pf::ScreenRegistry registry;
     RegisterScreens(registry);
     pf::Runtime runtime(registry);

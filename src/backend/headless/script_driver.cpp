@@ -700,10 +700,9 @@ bool AnimatingInChain(const Element& e) {
     return false;
 }
 
-// Shown for a finger: in the tree, not at scale 0, inside no panel that still ignores taps, not fading in, and
-// at rest (its centre where it was a frame before, or nothing animating it), so a tap right after lands where
-// it aims.
-// A button that grows in place or pulses keeps its centre and counts at once.
+// Shown for a finger: in the tree, not at scale 0, inside no panel that still ignores taps, not fading in,
+// and at rest (its centre where it was a frame before, or nothing animating it), so a tap right after lands
+// where it aims. A button that grows in place or pulses keeps its centre and counts at once.
 class ShownForAFinger {
 public:
     std::optional<std::string> NotYet(const Element& e, bool firstLook) {

@@ -46,7 +46,7 @@ public:
         // Writes a PNG of the current frame; unset when no renderer is available.
         std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
         float frameSeconds = 1.0f / 60.0f;
-        // Runs after every frame the driver advances (a window draws and presents it there).
+        // Called after every frame the driver runs (a window draws and shows it); may be unset.
         std::function<void()> afterFrame;
         double waitUntilSeconds = 10;  // the limit of wait-until lines that give none
     };

@@ -68,12 +68,16 @@ void BuildLevelStartScene(pf::Scene& scene) {
 
 bool PrepareLevelStart(std::string_view levelId, std::string& screen, std::string& error) {
     // Checked against the content now, so a wrong id or a broken file stops the start before any screen.
-    GameContent content;
-    content.dataFolder = pf::fs::DataFolder();
-    if (!content.LoadContent()) {
-        error = content.loadError ? content.loadError->ToString() : "the content cannot be read";
-        return false;
+    GameContent loaded;
+    const GameContent* held = GameContent::HeldForRun(pf::fs::DataFolder());
+    if (!held) {
+        loaded.dataFolder = pf::fs::DataFolder();
+        if (!loaded.LoadContent()) {
+            error = loaded.loadError ? loaded.loadError->ToString() : "the content cannot be read";
+            return false;
+        }
     }
+    const GameContent& content = held ? *held : loaded;
     const Category* level = content.GetCategory(levelId);
     if (!level) {
         error = "no level \"" + std::string(levelId) + "\" in categories.json";
