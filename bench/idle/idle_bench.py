@@ -5,10 +5,11 @@
 
 Starts its own Xvfb (package xvfb), then for the bare window (build/bench/bench_bare_window), the game's
 menu and the game screen of the first level: time from launch to the first presented frame, CPU time used
-over 5 s at rest (after 3 s: the menu's character speaks about 2 s after the start), resident memory at rest and its peak. Then plays
-the first level to its end in the window (build/bench/bench_window_play, driven by play_level.py: every
-frame drawn and presented in the window, a window shot of every question) and reports its peak resident
-memory against the bare window's. Medians of --runs runs.
+over 5 s at rest (after 3 s: the menu's character speaks about 2 s after the start), resident memory at rest and its peak. Then the game
+plays the first level to its end in its window (`quiz --script -`, driven by play_level.py: every changed
+frame drawn and presented) and its peak resident memory is reported against the bare window's. With
+--shots DIR, build/bench/bench_window_play plays it once more and keeps what the window showed at every
+question (its back buffer). Medians of --runs runs.
 """
 import argparse
 import os
@@ -88,14 +89,17 @@ def measure_window(cmd, env, settle, rest):
             drain.wait()
 
 
-def measure_level(play, data, env, shots):
-    """Peak resident memory (KiB) of the window playing the first level."""
+def measure_level(program, data, env, shots=None):
+    """Peak resident memory (KiB) of `program` playing the first level in the window."""
     with tempfile.TemporaryDirectory() as tmp:
         old = dict(os.environ)
         os.environ.update(env)
         os.environ.pop("QUIZ_MARK_FIRST_FRAME", None)
         try:
-            proc = play_level.play(play, data, shots, ["--save-dir", os.path.join(tmp, "save")])
+            args = ["--save-dir", os.path.join(tmp, "save")]
+            if os.path.basename(program) == "quiz":
+                args.append("--fresh-save")
+            proc = play_level.play(program, data, shots, args)
         finally:
             os.environ.clear()
             os.environ.update(old)
@@ -112,7 +116,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--rest", type=float, default=5.0)
     ap.add_argument("--settle", type=float, default=3.0)
-    ap.add_argument("--shots", default=None, help="keep the window shots of the played level here")
+    ap.add_argument("--shots", default=None, help="keep window shots of the played level here (DIR/window, DIR/gl)")
     ap.add_argument("--also-gl", action="store_true",
                     help="also play the level with SDL's OpenGL renderer forced (SDL_RENDER_DRIVER=opengl)")
     args = ap.parse_args()
@@ -135,16 +139,19 @@ def main():
             for name, cmd in cases:
                 runs = [measure_window(cmd, env, args.settle, args.rest) for _ in range(args.runs)]
                 results[name] = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+            # The game itself plays the level in its window (`quiz --script -`, every changed frame drawn
+            # and presented), without screenshots: a window's screenshot draws the frame again offscreen.
             levels = {"game: first level played, window": env}
             if args.also_gl:
                 levels["game: level played, GL forced"] = dict(env, SDL_RENDER_DRIVER="opengl")
-            played = {}
-            for name, level_env in levels.items():
-                with tempfile.TemporaryDirectory() as shots:
-                    keep = os.path.join(args.shots, name.split(",")[-1].strip().replace(" ", "-")) \
-                        if args.shots else shots
-                    played[name] = statistics.median(measure_level(play, args.data, level_env, keep)
-                                                     for _ in range(args.runs))
+            played = {name: statistics.median(measure_level(quiz, args.data, level_env)
+                                              for _ in range(args.runs))
+                      for name, level_env in levels.items()}
+            if args.shots:
+                # What the window shows, grabbed from its back buffer (bench_window_play), per renderer.
+                for name, level_env in levels.items():
+                    keep = os.path.join(args.shots, "gl" if "GL" in name else "window")
+                    measure_level(play, args.data, level_env, keep)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -2,9 +2,10 @@
 """Plays the first Geography level to its end through the driver's `--script -`, answering every question
 right (the answers are read from the pack), with a screenshot of every question and of the result.
 
-    python3 bench/idle/play_level.py PROGRAM DATA SHOTDIR [ARGS...]
+    python3 bench/idle/play_level.py PROGRAM DATA SHOTDIR|- [ARGS...]
 
-PROGRAM is build/bench/bench_window_play (the window) or build/src/app/quiz (then give --headless in ARGS).
+PROGRAM is build/src/app/quiz (in the window; --headless in ARGS for none) or build/bench/bench_window_play
+(whose screenshots are what the window shows). With - no screenshot is taken.
 Used by idle_bench.py; exits non-zero with the failing line when the game is not as expected.
 """
 import json
@@ -80,8 +81,10 @@ class Player:
         self.do("wait-until AnswerResult/NextButton")
 
 def play(program, data, shots, args):
-    """Plays the level; returns the running program, its input closed after the last line (wait for it)."""
-    os.makedirs(shots, exist_ok=True)
+    """Plays the level; returns the running program, its input closed after the last line (wait for it).
+    Without `shots` no screenshot is taken (a window's screenshot draws the frame again offscreen)."""
+    if shots:
+        os.makedirs(shots, exist_ok=True)
     g = Player([program, "--script", "-", "--data", data] + list(args), data)
     g.do("wait 1.0")
     g.do("tap-text START")
@@ -94,20 +97,22 @@ def play(program, data, shots, args):
     for i in range(1, 11):
         g.do("wait-until QuestionText")
         g.do("wait 1.5")  # answers and keys grow in one after another
-        g.do(f"screenshot {os.path.join(shots, 'question-%02d.png' % i)}")
+        if shots:
+            g.do(f"screenshot {os.path.join(shots, 'question-%02d.png' % i)}")
         g.answer()
         g.do("wait 0.5")
         g.do("tap AnswerResult/NextButton")
     g.do("wait-until LevelResult")
     g.do("wait 4")  # every star lights up
-    g.do(f"screenshot {os.path.join(shots, 'result.png')}")
+    if shots:
+        g.do(f"screenshot {os.path.join(shots, 'result.png')}")
     g.p.stdin.close()
     return g.p
 
 
 def main():
     program, data, shots = sys.argv[1:4]
-    sys.exit(play(program, data, shots, sys.argv[4:]).wait())
+    sys.exit(play(program, data, shots if shots != "-" else None, sys.argv[4:]).wait())
 
 
 if __name__ == "__main__":
