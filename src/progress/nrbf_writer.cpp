@@ -715,34 +715,52 @@ std::string_view ProgressImage::Prepare(const Fields& f) {
     next_.append(image_, pos, std::string::npos);
     fragmentFrom.push_back(fragmentSlots.size());
 
-    // The ids outside the rewritten arrays: same place in the stream, moved by the arrays before them.
-    nextSlots_.clear();
-    nextSlots_.reserve(layout_.idSlots.size() + fragmentSlots.size());
-    const uint32_t firstChange = rewritten.empty() ? UINT32_MAX : rewritten.front().first;
-    std::size_t r = 0;
-    std::vector<bool> placed(rewritten.size(), false);
-    auto place = [&](std::size_t k) {
-        if (placed[k]) return;
-        placed[k] = true;
-        nextSlots_.insert(nextSlots_.end(), fragmentSlots.begin() + fragmentFrom[k],
-                          fragmentSlots.begin() + fragmentFrom[k + 1]);
+    // The ids outside the rewritten arrays: same place in the stream, moved by the arrays before them. The
+    // slots come in byte order, so between two rewritten arrays the bytes move by one amount; an id there
+    // was handed out after the arrays before it, or earlier (a reference back), and moves accordingly.
+    const std::vector<uint32_t>& old = layout_.idSlots;
+    nextSlots_.resize(old.size() + fragmentSlots.size());
+    uint32_t* out = nextSlots_.data();
+    std::size_t n = 0;
+    auto firstAtOrAfter = [&](std::size_t from, uint32_t at) {
+        return static_cast<std::size_t>(std::lower_bound(old.begin() + from, old.end(), at) - old.begin());
     };
-    for (uint32_t at : layout_.idSlots) {
-        bool inside = false;
-        while (r < rewritten.size() && at >= rewritten[r].first) {
-            place(r);  // a rewritten array's fresh slots stand where its old ones were
-            if (at < rewritten[r].second) {
-                inside = true;
-                break;
+    std::size_t j = firstAtOrAfter(0, rewritten.empty() ? UINT32_MAX : rewritten.front().first);
+    std::copy(old.begin(), old.begin() + j, out);  // nothing before the first change moves
+    n = j;
+    const char* src = image_.data();
+    char* dst = next_.data();
+    bool idsMove = false;
+    for (std::size_t k = 0; k < rewritten.size(); ++k) {
+        j = firstAtOrAfter(j, rewritten[k].second);  // the old array's own slots are gone
+        for (std::size_t f = fragmentFrom[k]; f < fragmentFrom[k + 1]; ++f) out[n++] = fragmentSlots[f];
+        const std::size_t end =
+            k + 1 < rewritten.size() ? firstAtOrAfter(j, rewritten[k + 1].first) : old.size();
+        const auto bytesBy = static_cast<uint32_t>(byteSteps[k].by);  // wraps for a shrink: still exact
+        idsMove = idsMove || idSteps[k].by != 0;
+        if (!idsMove) {
+            for (std::size_t i = j; i < end; ++i) out[n++] = old[i] + bytesBy;
+        } else {
+            const Step* steps = idSteps.data();
+            const auto last = static_cast<std::ptrdiff_t>(k);
+            for (std::size_t i = j; i < end; ++i) {
+                const uint32_t at = old[i];
+                const uint32_t moved = at + bytesBy;
+                out[n++] = moved;
+                const int32_t id = Read32(src + at);
+                const int64_t v = id < 0 ? -static_cast<int64_t>(id) : id;
+                int64_t by = 0;
+                for (std::ptrdiff_t st = last; st >= 0; --st)
+                    if (v > steps[st].after) {
+                        by = steps[st].by;
+                        break;
+                    }
+                Write32(dst + moved, static_cast<int32_t>(id < 0 ? id - by : id + by));
             }
-            ++r;
         }
-        if (inside) continue;
-        const auto moved = static_cast<uint32_t>(at + byteShift(at));
-        if (at > firstChange) Write32(next_.data() + moved, mapId(Read32(image_.data() + at)));
-        nextSlots_.push_back(moved);
+        j = end;
     }
-    for (std::size_t k = 0; k < rewritten.size(); ++k) place(k);
+    nextSlots_.resize(n);
     for (auto& np : nextLists_) {
         np.sizeAt = static_cast<uint32_t>(np.sizeAt + byteShift(np.sizeAt));
     }
