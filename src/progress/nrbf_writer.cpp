@@ -679,117 +679,138 @@ std::string_view ProgressImage::Prepare(const Fields& f) {
         return by;
     };
 
-    next_.clear();
-    next_.reserve(image_.size() + 4096);
-    nextLists_ = layout_.lists;
-    std::vector<std::pair<uint32_t, uint32_t>> rewritten;  // old byte ranges
-    std::vector<uint32_t> fragmentSlots;
-    std::vector<std::size_t> fragmentFrom;  // where each rewritten array's slots start in fragmentSlots
+    // In place from here: until it is whole again a failure (no memory) leaves no image, so the next save
+    // writes everything.
+    valid_ = false;
+
+    // The new arrays first, before the bytes are touched.
+    struct Fragment {
+        uint32_t oldBegin, oldEnd, newBegin;
+        std::size_t bytesFrom, bytesTo, slotsFrom, slotsTo;
+    };
+    std::vector<Fragment> fragments;
+    scratch_.clear();
+    scratchSlots_.clear();
     ImageLayout fragmentLayout;
     StoreWriter fragmentWriter(&fragmentLayout);
-    uint32_t pos = 0;
     int64_t idDelta = 0, byteDelta = 0;
     for (const Change& c : changed) {
         const auto& piece = layout_.lists[c.index];
-        next_.append(image_, pos, piece.itemsBegin - pos);
         const int32_t oldSize = Read32(image_.data() + piece.sizeAt);
         const int32_t recordId = mapId(Read32(image_.data() + piece.itemsBegin + 1));
-        const int32_t counterBefore = static_cast<int32_t>(piece.counterBefore + idDelta);
+        const auto counterBefore = static_cast<int32_t>(piece.counterBefore + idDelta);
         fragmentLayout.idSlots.clear();
         std::string_view bytes = fragmentWriter.ItemsFragment(recordId, counterBefore, *c.list);
-        const auto begin = static_cast<uint32_t>(next_.size());
-        fragmentFrom.push_back(fragmentSlots.size());
-        for (uint32_t at : fragmentLayout.idSlots) fragmentSlots.push_back(begin + at);
-        next_.append(bytes);
-        auto& np = nextLists_[c.index];
-        np.itemsBegin = begin;
-        np.itemsEnd = static_cast<uint32_t>(next_.size());
-        np.counterBefore = counterBefore;
+        Fragment fr{piece.itemsBegin,
+                    piece.itemsEnd,
+                    static_cast<uint32_t>(piece.itemsBegin + byteDelta),
+                    scratch_.size(),
+                    scratch_.size() + bytes.size(),
+                    scratchSlots_.size(),
+                    scratchSlots_.size() + fragmentLayout.idSlots.size()};
+        scratch_.append(bytes);
+        for (uint32_t at : fragmentLayout.idSlots) scratchSlots_.push_back(fr.newBegin + at);
+        fragments.push_back(fr);
         idDelta += static_cast<int64_t>(c.list->size()) - oldSize;
         idSteps.push_back({static_cast<int64_t>(piece.counterBefore) + oldSize, idDelta});
         byteDelta += static_cast<int64_t>(bytes.size()) - (piece.itemsEnd - piece.itemsBegin);
         byteSteps.push_back({piece.itemsEnd, byteDelta});
-        rewritten.emplace_back(piece.itemsBegin, piece.itemsEnd);
-        pos = piece.itemsEnd;
+        auto& np = layout_.lists[c.index];  // read above; its new place is known now
+        np.itemsBegin = fr.newBegin;
+        np.itemsEnd = static_cast<uint32_t>(fr.newBegin + bytes.size());
+        np.counterBefore = counterBefore;
     }
-    next_.append(image_, pos, std::string::npos);
-    fragmentFrom.push_back(fragmentSlots.size());
 
-    // The ids outside the rewritten arrays: same place in the stream, moved by the arrays before them. The
-    // slots come in byte order, so between two rewritten arrays the bytes move by one amount; an id there
-    // was handed out after the arrays before it, or earlier (a reference back), and moves accordingly.
-    const std::vector<uint32_t>& old = layout_.idSlots;
-    nextSlots_.resize(old.size() + fragmentSlots.size());
-    uint32_t* out = nextSlots_.data();
-    std::size_t n = 0;
-    auto firstAtOrAfter = [&](std::size_t from, uint32_t at) {
-        return static_cast<std::size_t>(std::lower_bound(old.begin() + from, old.end(), at) - old.begin());
-    };
-    std::size_t j = firstAtOrAfter(0, rewritten.empty() ? UINT32_MAX : rewritten.front().first);
-    std::copy(old.begin(), old.begin() + j, out);  // nothing before the first change moves
-    n = j;
-    const char* src = image_.data();
-    char* dst = next_.data();
+    std::vector<uint32_t>& slots = layout_.idSlots;
+    // Where each array's old slots were, and where the slots after it will start.
+    std::vector<std::size_t> oldFrom(fragments.size()), oldTo(fragments.size());
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        oldFrom[k] = static_cast<std::size_t>(
+            std::lower_bound(slots.begin(), slots.end(), fragments[k].oldBegin) - slots.begin());
+        oldTo[k] = static_cast<std::size_t>(
+            std::lower_bound(slots.begin(), slots.end(), fragments[k].oldEnd) - slots.begin());
+    }
+    // Splice from the last array back, so the places of the earlier ones hold.
+    for (std::size_t k = fragments.size(); k-- > 0;) {
+        const Fragment& fr = fragments[k];
+        image_.replace(fr.oldBegin, fr.oldEnd - fr.oldBegin, scratch_, fr.bytesFrom,
+                       fr.bytesTo - fr.bytesFrom);
+        const std::size_t had = oldTo[k] - oldFrom[k], has = fr.slotsTo - fr.slotsFrom;
+        if (has > had)
+            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(oldTo[k]), has - had, 0);
+        else
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(oldFrom[k] + has),
+                        slots.begin() + static_cast<std::ptrdiff_t>(oldTo[k]));
+        std::copy(scratchSlots_.begin() + static_cast<std::ptrdiff_t>(fr.slotsFrom),
+                  scratchSlots_.begin() + static_cast<std::ptrdiff_t>(fr.slotsTo),
+                  slots.begin() + static_cast<std::ptrdiff_t>(oldFrom[k]));
+    }
+
+    // The slots between and after the new arrays: their bytes moved with the splice; the ids in them
+    // move too. An id there was handed out after the arrays before it, or earlier (a reference back).
+    char* img = image_.data();
+    std::ptrdiff_t slotDelta = 0;
     bool idsMove = false;
-    for (std::size_t k = 0; k < rewritten.size(); ++k) {
-        j = firstAtOrAfter(j, rewritten[k].second);  // the old array's own slots are gone
-        for (std::size_t f = fragmentFrom[k]; f < fragmentFrom[k + 1]; ++f) out[n++] = fragmentSlots[f];
-        const std::size_t end =
-            k + 1 < rewritten.size() ? firstAtOrAfter(j, rewritten[k + 1].first) : old.size();
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        const std::size_t from =
+            oldTo[k] +
+            static_cast<std::size_t>(
+                slotDelta + static_cast<std::ptrdiff_t>(fragments[k].slotsTo - fragments[k].slotsFrom) -
+                static_cast<std::ptrdiff_t>(oldTo[k] - oldFrom[k]));
+        slotDelta += static_cast<std::ptrdiff_t>(fragments[k].slotsTo - fragments[k].slotsFrom) -
+                     static_cast<std::ptrdiff_t>(oldTo[k] - oldFrom[k]);
+        const std::size_t to =
+            k + 1 < fragments.size() ? oldFrom[k + 1] + static_cast<std::size_t>(slotDelta) : slots.size();
         const auto bytesBy = static_cast<uint32_t>(byteSteps[k].by);  // wraps for a shrink: still exact
         idsMove = idsMove || idSteps[k].by != 0;
+        uint32_t* sl = slots.data();
         if (!idsMove) {
-            for (std::size_t i = j; i < end; ++i) out[n++] = old[i] + bytesBy;
-        } else {
-            const Step* steps = idSteps.data();
-            const auto last = static_cast<std::ptrdiff_t>(k);
-            for (std::size_t i = j; i < end; ++i) {
-                const uint32_t at = old[i];
-                const uint32_t moved = at + bytesBy;
-                out[n++] = moved;
-                const int32_t id = Read32(src + at);
-                const int64_t v = id < 0 ? -static_cast<int64_t>(id) : id;
-                int64_t by = 0;
-                for (std::ptrdiff_t st = last; st >= 0; --st)
-                    if (v > steps[st].after) {
-                        by = steps[st].by;
-                        break;
-                    }
-                Write32(dst + moved, static_cast<int32_t>(id < 0 ? id - by : id + by));
-            }
+            for (std::size_t i = from; i < to; ++i) sl[i] += bytesBy;
+            continue;
         }
-        j = end;
+        const Step* steps = idSteps.data();
+        const auto last = static_cast<std::ptrdiff_t>(k);
+        for (std::size_t i = from; i < to; ++i) {
+            const uint32_t at = sl[i] + bytesBy;
+            sl[i] = at;
+            const int32_t id = Read32(img + at);
+            const int64_t v = id < 0 ? -static_cast<int64_t>(id) : id;
+            int64_t by = 0;
+            for (std::ptrdiff_t st = last; st >= 0; --st)
+                if (v > steps[st].after) {
+                    by = steps[st].by;
+                    break;
+                }
+            Write32(img + at, static_cast<int32_t>(id < 0 ? id - by : id + by));
+        }
     }
-    nextSlots_.resize(n);
-    for (auto& np : nextLists_) {
-        np.sizeAt = static_cast<uint32_t>(np.sizeAt + byteShift(np.sizeAt));
-    }
-    {
-        std::size_t k = 0;
-        std::vector<bool> isChanged(nextLists_.size(), false);
-        for (const Change& c : changed) isChanged[c.index] = true;
-        for (auto& np : nextLists_) {
-            if (!isChanged[k] && np.itemsEnd != 0) {
-                np.itemsBegin = static_cast<uint32_t>(np.itemsBegin + byteShift(np.itemsBegin));
-                np.itemsEnd = static_cast<uint32_t>(np.itemsEnd + byteShift(np.itemsEnd - 1));
-                np.counterBefore = static_cast<int32_t>(np.counterBefore + idShift(np.counterBefore + 1));
-            }
-            ++k;
+
+    const uint32_t firstChange = fragments.empty() ? UINT32_MAX : fragments.front().oldBegin;
+    std::vector<bool> isChanged(layout_.lists.size(), false);
+    for (const Change& c : changed) isChanged[c.index] = true;
+    for (std::size_t k = 0; k < layout_.lists.size(); ++k) {
+        auto& np = layout_.lists[k];
+        if (np.sizeAt > firstChange) np.sizeAt = static_cast<uint32_t>(np.sizeAt + byteShift(np.sizeAt));
+        if (!isChanged[k] && np.itemsEnd != 0 && np.itemsBegin > firstChange) {
+            np.itemsBegin = static_cast<uint32_t>(np.itemsBegin + byteShift(np.itemsBegin));
+            np.itemsEnd = static_cast<uint32_t>(np.itemsEnd + byteShift(np.itemsEnd - 1));
+            np.counterBefore = static_cast<int32_t>(np.counterBefore + idShift(np.counterBefore + 1));
         }
     }
     for (const Change& c : changed) {
         const auto n = static_cast<int32_t>(c.list->size());
-        Write32(next_.data() + nextLists_[c.index].sizeAt, n);
-        Write32(next_.data() + nextLists_[c.index].sizeAt + 4, n);  // _version: one step per Add
+        Write32(img + layout_.lists[c.index].sizeAt, n);
+        Write32(img + layout_.lists[c.index].sizeAt + 4, n);  // _version: one step per Add
     }
-    for (const PointPatch& p : points) Write32(next_.data() + p.at, p.value);
-    char* sc = next_.data() + layout_.scalarsAt;
+    for (const PointPatch& p : points) Write32(img + p.at, p.value);
+    char* sc = img + layout_.scalarsAt;
     Write32(sc + 2, f.credits);
     Write32(sc + 8, f.diamonds);
     Write32(sc + 14, f.showRatePopupCounter);
     sc[20] = static_cast<char>(f.firstOpen ? 1 : 0);
+    valid_ = true;
     pending_ = last_ = Path::kPatched;
-    return next_;
+    return image_;
 }
 
 void ProgressImage::Commit() {
@@ -799,15 +820,13 @@ void ProgressImage::Commit() {
             break;
         case Path::kFull:
             image_.swap(next_);
+            image_.reserve(image_.size() + 65536);  // room for lists to grow in place
             layout_ = std::move(nextFull_);
             nextFull_ = ImageLayout();
             std::copy(std::begin(nextVersions_), std::end(nextVersions_), versions_);
             valid_ = true;
             break;
-        case Path::kPatched:
-            image_.swap(next_);
-            layout_.idSlots.swap(nextSlots_);
-            layout_.lists.swap(nextLists_);
+        case Path::kPatched:  // made in place
             break;
     }
     pending_ = Path::kNone;

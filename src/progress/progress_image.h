@@ -48,9 +48,11 @@ public:
         return *this;
     }
 
-    // The bytes for the fields now; valid until the next call. Nothing is kept until Commit.
+    // The bytes for the fields now; valid until the next call. A full write is kept from Commit on; a
+    // patched one is made in place (the image always holds the fields as of the last Prepare, and the maps
+    // keep their marks until a good save, so a failed write loses nothing either way).
     std::string_view Prepare(const Fields& f);
-    // The prepared bytes reached the disk: they are the image from now on.
+    // The prepared bytes reached the disk.
     void Commit();
     void Reset();
 
@@ -71,8 +73,8 @@ private:
     uint64_t nextVersions_[3] = {};
     std::string next_;
     ImageLayout nextFull_;
-    std::vector<uint32_t> nextSlots_;
-    std::vector<ImageLayout::List> nextLists_;
+    std::string scratch_;  // the rewritten arrays before they go in
+    std::vector<uint32_t> scratchSlots_;
 };
 
 }  // namespace nrbf
