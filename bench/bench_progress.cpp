@@ -83,6 +83,16 @@ void BM_IncrementalSerialize(benchmark::State& state) {
     if (image.LastPath() != nrbf::ProgressImage::Path::kPatched) state.SkipWithError("not the patched path");
 }
 
+// A save after a key came or went: the full write, noting where each part lies for the saves after it.
+void BM_FullImageSerialize(benchmark::State& state) {
+    ProgressStore& s = BigStore();
+    for (auto _ : state) {
+        nrbf::ProgressImage image;
+        benchmark::DoNotOptimize(image.Prepare(FieldsOf(s)).data());
+        image.Commit();
+    }
+}
+
 void BM_DurableWrite(benchmark::State& state) {
     ProgressStore& s = BigStore();
     const std::string bytes = s.SerializeUserData();
@@ -196,6 +206,7 @@ BENCHMARK(BM_SaveAgainstBareWrite)->Iterations(41)->Unit(benchmark::kMillisecond
 
 BENCHMARK(BM_SerializeUserData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncrementalSerialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullImageSerialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveUserData)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -321,7 +321,7 @@ private:
             Id(NextId());
             Lps(key);
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
-                if (layout_) layout_->pointAt.emplace(&value, static_cast<uint32_t>(pos_));
+                if (layout_) layout_->pointAt.Put(&value, static_cast<uint32_t>(pos_));
                 I32(value);
             } else {
                 if (const L* l = ListOf(value))
@@ -354,7 +354,7 @@ private:
         else
             Ref(static_cast<const char*>(p.key) + 1, Kind::Items);
         if (layout_) {
-            layout_->listIndex.emplace(p.key, static_cast<uint32_t>(layout_->lists.size()));
+            layout_->listIndex.Put(p.key, static_cast<uint32_t>(layout_->lists.size()));
             layout_->lists.push_back({static_cast<uint32_t>(pos_), 0, 0, 0});
         }
         I32(static_cast<int32_t>(list.size()));
@@ -383,9 +383,8 @@ private:
         nulls += capacity - list.size();
         FlushNulls(nulls);
         if (layout_ && key) {
-            auto it = layout_->listIndex.find(key);
-            if (it != layout_->listIndex.end()) {
-                auto& piece = layout_->lists[it->second];
+            if (const uint32_t* index = layout_->listIndex.Find(key)) {
+                auto& piece = layout_->lists[*index];
                 piece.itemsBegin = static_cast<uint32_t>(begin);
                 piece.itemsEnd = static_cast<uint32_t>(pos_);
                 piece.counterBefore = counterBefore;
@@ -574,6 +573,12 @@ void ProgressImage::Reset() {
 
 std::string_view ProgressImage::PrepareFull(const Fields& f) {
     nextFull_ = ImageLayout();
+    // Sized up front: a shape change is the rare save, but it should not cost twice a plain full write.
+    nextFull_.pointAt.Reserve(f.points.size());
+    nextFull_.listIndex.Reserve(f.rewards.size() + f.asked.size() + 1);
+    nextFull_.lists.reserve(f.rewards.size() + f.asked.size() + 1);
+    nextFull_.idSlots.reserve(layout_.idSlots.size() + 3 * f.points.size() +
+                              8 * (f.rewards.size() + f.asked.size()) + 64);
     RecordView<std::map<std::string, int32_t>, std::map<std::string, std::vector<std::string>>,
                std::vector<std::string>>
         view;
@@ -606,11 +611,11 @@ std::string_view ProgressImage::Prepare(const Fields& f) {
     };
     std::vector<PointPatch> points;
     f.points.ForEachTouched([&](const int32_t& v) {
-        auto it = layout_.pointAt.find(&v);
-        if (it == layout_.pointAt.end()) {
+        const uint32_t* at = layout_.pointAt.Find(&v);
+        if (!at) {
             full = true;
-        } else if (Read32(image_.data() + it->second) != v) {
-            points.push_back({it->second, v});
+        } else if (Read32(image_.data() + *at) != v) {
+            points.push_back({*at, v});
         }
     });
     struct Change {
@@ -619,18 +624,18 @@ std::string_view ProgressImage::Prepare(const Fields& f) {
     };
     std::vector<Change> changed;
     auto list = [&](const List& l) {
-        auto it = layout_.listIndex.find(&l);
-        if (it == layout_.listIndex.end()) {
+        const uint32_t* index = layout_.listIndex.Find(&l);
+        if (!index) {
             full = true;
             return;
         }
-        const auto& piece = layout_.lists[it->second];
+        const auto& piece = layout_.lists[*index];
         const int32_t size = Read32(image_.data() + piece.sizeAt);
         // An empty list refers to the one shared empty array: who writes it first moves with emptiness.
         if ((size == 0) != l.empty() || (size != 0 && piece.itemsEnd == 0)) {
             full = true;
         } else if (size != static_cast<int32_t>(l.size()) || (size != 0 && !ItemsEqual(image_, piece, l))) {
-            changed.push_back({it->second, &l});
+            changed.push_back({*index, &l});
         }
     };
     f.rewards.ForEachTouched(list);
@@ -820,7 +825,6 @@ void ProgressImage::Commit() {
             break;
         case Path::kFull:
             image_.swap(next_);
-            image_.reserve(image_.size() + 65536);  // room for lists to grow in place
             layout_ = std::move(nextFull_);
             nextFull_ = ImageLayout();
             std::copy(std::begin(nextVersions_), std::end(nextVersions_), versions_);
