@@ -1,5 +1,6 @@
 // Saving the progress record of a player with 10,000 categories: building and serialising the record, next
-// to the durable write (temporary file, fsync, rename, folder fsync) that follows it on every save.
+// to the durable write (temporary file, fsync, rename, folder fsync) that follows it on every save. Each
+// save follows a change as the game makes one: a level's best score and its star list, and the credits.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +36,27 @@ ProgressStore& BigStore() {
     return store;
 }
 
+// What a played level changes: the best score and the star list of one category (three stars, then four,
+// so the ids after it move), and the credits.
+void PlayLevel(ProgressStore& s, int round) {
+    // 64 levels spread over the record, played in turn: a long session's worth (every list handed out by
+    // reference is compared on each later save).
+    const std::string id = "category-" + std::to_string((round % 64) * 156);
+    s.categoryPoints.Set(id, s.GetCategoryPoints(id) + 1);  // SetCategoryPoints would save here
+    std::vector<std::string> rewards = s.GetCategoryRewards(id);
+    if (rewards.size() > 3)
+        rewards.pop_back();
+    else
+        rewards.push_back("4s-collected");
+    s.SetCategoryRewards(id, std::move(rewards));
+    s.credits += 10;
+}
+
+nrbf::ProgressImage::Fields FieldsOf(const ProgressStore& s) {
+    return {s.categoryPoints, s.categoryRewards, s.categoriesUnlocked,   s.categoryQuestionsAsked,
+            s.credits,        s.diamonds,        s.showRatePopupCounter, false};
+}
+
 void BM_SerializeUserData(benchmark::State& state) {
     ProgressStore& s = BigStore();
     std::size_t bytes = 0;
@@ -44,6 +66,31 @@ void BM_SerializeUserData(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+
+// The save's own serialisation after one played level: the kept image with that category rewritten.
+void BM_IncrementalSerialize(benchmark::State& state) {
+    ProgressStore s = BigStore();
+    nrbf::ProgressImage image;
+    image.Prepare(FieldsOf(s));
+    image.Commit();
+    int round = 0;
+    for (auto _ : state) {
+        PlayLevel(s, round++);
+        benchmark::DoNotOptimize(image.Prepare(FieldsOf(s)).data());
+        image.Commit();
+    }
+    if (image.LastPath() != nrbf::ProgressImage::Path::kPatched) state.SkipWithError("not the patched path");
+}
+
+// A save after a key came or went: the full write, noting where each part lies for the saves after it.
+void BM_FullImageSerialize(benchmark::State& state) {
+    ProgressStore& s = BigStore();
+    for (auto _ : state) {
+        nrbf::ProgressImage image;
+        benchmark::DoNotOptimize(image.Prepare(FieldsOf(s)).data());
+        image.Commit();
+    }
 }
 
 void BM_DurableWrite(benchmark::State& state) {
@@ -91,25 +138,43 @@ void BM_BareDurableWrite(benchmark::State& state) {
 
 void BM_SaveUserData(benchmark::State& state) {
     ProgressStore& s = BigStore();
+    int round = 0;
     for (auto _ : state) {
+        PlayLevel(s, round++);
         if (!s.SaveUserData()) state.SkipWithError("save failed");
     }
 }
 
-// The ratio in one place: the game's whole save (serialise and durable write) and the bare write of the
-// same bytes, alternating, so the disk's mood (other builds, other fsyncs) weighs on both alike.
+// The ratio in one place: the game's whole save after a played level (serialise and durable write) and the
+// bare write of the same bytes, alternating, so the disk's mood (other builds, other fsyncs) weighs on both
+// alike. Also timed after the fsyncs, as in the game: the full serialisation, and the incremental one of a
+// second image kept over the same fields.
 void BM_SaveAgainstBareWrite(benchmark::State& state) {
-    ProgressStore& s = BigStore();
-    const std::string bytes = s.SerializeUserData();
+    ProgressStore s = BigStore();
     std::filesystem::create_directories(s.saveFolder);
     const auto bare = s.saveFolder / "bare.dat";
-    std::vector<double> save, floor, serialise;
+    if (!s.SaveUserData()) state.SkipWithError("save failed");  // the first save writes everything
+    nrbf::ProgressImage image;
+    image.Prepare(FieldsOf(s));
+    image.Commit();
+    std::vector<double> save, floor, serialise, incremental;
+    int round = 0;
+    int patched = 0;
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
     bool saveFirst = true;
     for (auto _ : state) {
+        PlayLevel(s, round++);
+        const std::string bytes = s.SerializeUserData();
+        // The second image first, while the change is still marked (a good save clears the marks).
+        if (!BareDurableWrite(bare, bytes)) state.SkipWithError("bare write failed");
+        auto t3 = Clock::now();
+        std::string_view made = image.Prepare(FieldsOf(s));
+        image.Commit();
+        incremental.push_back(ms(t3, Clock::now()));
+        if (made != bytes) state.SkipWithError("incremental bytes differ from a full write");
         // Which goes first swaps every round, so neither pays for the other's fsync more often.
         for (int k = 0; k < 2; ++k) {
             auto t0 = Clock::now();
@@ -117,6 +182,7 @@ void BM_SaveAgainstBareWrite(benchmark::State& state) {
             if (!ok) state.SkipWithError("write failed");
             ((k == 0) == saveFirst ? save : floor).push_back(ms(t0, Clock::now()));
         }
+        patched += s.LastSavePath() == nrbf::ProgressImage::Path::kPatched;
         saveFirst = !saveFirst;
         auto t2 = Clock::now();
         benchmark::DoNotOptimize(s.SerializeUserData());
@@ -129,14 +195,18 @@ void BM_SaveAgainstBareWrite(benchmark::State& state) {
     state.counters["save_ms"] = median(save);
     state.counters["bare_write_ms"] = median(floor);
     state.counters["ratio"] = median(save) / median(floor);
-    state.counters["serialise_ms"] = median(serialise);
-    state.counters["serialise_share"] = median(serialise) / median(floor);
+    state.counters["full_serialise_ms"] = median(serialise);
+    state.counters["incremental_ms"] = median(incremental);
+    state.counters["incremental_share"] = median(incremental) / median(floor);
+    state.counters["patched_saves"] = patched;
 }
 BENCHMARK(BM_SaveAgainstBareWrite)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 BENCHMARK(BM_SerializeUserData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalSerialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullImageSerialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveUserData)->Unit(benchmark::kMillisecond)->UseRealTime();

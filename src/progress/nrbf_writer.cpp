@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "progress/progress_image.h"
 #include "progress/user_data.h"
 
 namespace nrbf {
@@ -98,22 +99,34 @@ const std::vector<T>* ListOf(const std::vector<T>& v) {
 template <class P, class D, class L>
 class Writer {
 public:
+    explicit Writer(ImageLayout* layout = nullptr) : layout_(layout) {}
+
+    // One items array alone, as a full write would give it with the counter at `counterBefore`.
+    std::string_view ItemsFragment(int32_t id, int32_t counterBefore, const L& list) {
+        out_.resize(64 + 8 * list.size());
+        pos_ = 0;
+        counter_ = counterBefore;
+        last_ = nullptr;
+        WriteItems(id, list, nullptr);
+        return std::string_view(out_.data(), pos_);
+    }
+
     std::string Write(const RecordView<P, D, L>& r) {
         out_.resize(4096 + EstimateSize(r));
         U8(0);
-        I32(1);  // root id
-        I32(-1);
+        Id(1);  // root id
+        Id(-1);
         I32(1);
         I32(0);
         static const char rootToken = 0;
         Lookup(&rootToken);  // the root: id 1
         const int32_t lib = Lookup(&kLibraryName);
         U8(12);
-        I32(lib);
+        Id(lib);
         Lps(kLibraryName);
 
         U8(5);
-        I32(1);
+        Id(1);
         Lps("UserData");
         I32(8);
         for (const char* m :
@@ -129,7 +142,7 @@ public:
         Lps(r.diamonds ? "System.Int32" : kNullableInt);
         Lps(r.showRatePopupCounter ? "System.Int32" : kNullableInt);
         Lps(r.firstOpen ? "System.Boolean" : kNullableBool);
-        I32(lib);
+        Id(lib);
 
         if (r.categoryPoints)
             Ref(r.categoryPoints, Kind::Points);
@@ -147,6 +160,7 @@ public:
             Ref(r.categoryQuestionsAsked, Kind::Lists);
         else
             U8(10);
+        if (layout_) layout_->scalarsAt = static_cast<uint32_t>(pos_);
         for (const auto* n : {&r.credits, &r.diamonds, &r.showRatePopupCounter}) {
             if (*n) {
                 U8(8);
@@ -231,7 +245,7 @@ private:
         bool fresh = false;
         int32_t id = Lookup(key, &fresh);
         U8(9);
-        I32(id);
+        Id(id);
         if (fresh) queue_.push_back({key, kind, id});
     }
 
@@ -245,8 +259,8 @@ private:
             return false;
         }
         U8(1);
-        I32(id);
-        I32(*metadata_[shape]);
+        Id(id);
+        Id(*metadata_[shape]);
         return true;
     }
 
@@ -255,7 +269,7 @@ private:
         const bool withPairs = count > 0;
         if (!Described(lists ? (withPairs ? kLists4 : kLists3) : (withPairs ? kPoints4 : kPoints3), p.id)) {
             U8(4);
-            I32(p.id);
+            Id(p.id);
             Lps(name);
             I32(withPairs ? 4 : 3);
             Lps("Version");
@@ -281,7 +295,7 @@ private:
     void WritePairs(int32_t id, const Entries& entries, bool lists) {
         const std::string& pairName = lists ? kListsPairName : kPointsPairName;
         U8(7);
-        I32(id);
+        Id(id);
         U8(0);  // single-dimensional
         I32(1);
         I32(static_cast<int32_t>(entries.size()));
@@ -291,7 +305,7 @@ private:
             const int32_t elemId = -NextId();  // value types get negative ids
             if (!Described(lists ? kListsPair : kPointsPair, elemId)) {
                 U8(4);
-                I32(elemId);
+                Id(elemId);
                 Lps(pairName);
                 I32(2);
                 Lps("key");
@@ -304,9 +318,10 @@ private:
                     U8(8);
             }
             U8(6);
-            I32(NextId());
+            Id(NextId());
             Lps(key);
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int32_t>) {
+                if (layout_) layout_->pointAt.Put(&value, static_cast<uint32_t>(pos_));
                 I32(value);
             } else {
                 if (const L* l = ListOf(value))
@@ -321,7 +336,7 @@ private:
         const auto& list = *static_cast<const L*>(p.key);
         if (!Described(kListShape, p.id)) {
             U8(4);
-            I32(p.id);
+            Id(p.id);
             Lps(kListName);
             I32(3);
             Lps("_items");
@@ -338,14 +353,20 @@ private:
             Ref(&kM, Kind::EmptyItems);
         else
             Ref(static_cast<const char*>(p.key) + 1, Kind::Items);
+        if (layout_) {
+            layout_->listIndex.Put(p.key, static_cast<uint32_t>(layout_->lists.size()));
+            layout_->lists.push_back({static_cast<uint32_t>(pos_), 0, 0, 0});
+        }
         I32(static_cast<int32_t>(list.size()));
         I32(static_cast<int32_t>(list.size()));  // _version: one step per Add
     }
 
-    void WriteItems(int32_t id, const L& list) {
+    void WriteItems(int32_t id, const L& list, const void* key) {
+        const std::size_t begin = pos_;
+        const int32_t counterBefore = counter_;
         const std::size_t capacity = CapacityFor(list.size());
         U8(17);
-        I32(id);
+        Id(id);
         I32(static_cast<int32_t>(capacity));
         std::size_t nulls = 0;
         for (const auto& s : list) {
@@ -356,11 +377,19 @@ private:
             }
             FlushNulls(nulls);
             U8(6);
-            I32(NextId());
+            Id(NextId());
             Lps(*str);
         }
         nulls += capacity - list.size();
         FlushNulls(nulls);
+        if (layout_ && key) {
+            if (const uint32_t* index = layout_->listIndex.Find(key)) {
+                auto& piece = layout_->lists[*index];
+                piece.itemsBegin = static_cast<uint32_t>(begin);
+                piece.itemsEnd = static_cast<uint32_t>(pos_);
+                piece.counterBefore = counterBefore;
+            }
+        }
     }
 
     void FlushNulls(std::size_t& n) {
@@ -398,16 +427,17 @@ private:
                 WriteList(p);
                 break;
             case Kind::Items:
-                WriteItems(p.id, *reinterpret_cast<const L*>(static_cast<const char*>(p.key) - 1));
+                WriteItems(p.id, *reinterpret_cast<const L*>(static_cast<const char*>(p.key) - 1),
+                           static_cast<const char*>(p.key) - 1);
                 break;
             case Kind::EmptyItems:
                 U8(17);
-                I32(p.id);
+                Id(p.id);
                 I32(0);
                 break;
             case Kind::Comparer:
                 U8(4);
-                I32(p.id);
+                Id(p.id);
                 Lps(kComparerName);
                 I32(0);
                 break;
@@ -426,6 +456,11 @@ private:
     [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(std::max(out_.size() * 2, pos_ + n)); }
     void U8(uint8_t v) { *Room(1) = static_cast<char>(v); }
     void I32(int32_t v) { std::memcpy(Room(4), &v, 4); }  // little-endian host
+    // An object id or a reference to one: the image keeps where each lies, as they move when counts change.
+    void Id(int32_t v) {
+        if (layout_) layout_->idSlots.push_back(static_cast<uint32_t>(pos_));
+        I32(v);
+    }
     void Lps(std::string_view s) {
         // Length prefix (7 bits a byte) and text in one reservation.
         char prefix[10];
@@ -441,6 +476,7 @@ private:
         if (!s.empty()) std::memcpy(p + k, s.data(), s.size());
     }
 
+    ImageLayout* layout_ = nullptr;
     std::string out_;
     std::size_t pos_ = 0;
     int32_t counter_ = 0;
@@ -487,6 +523,317 @@ std::string WriteUserData(const std::map<std::string, int32_t>& categoryPoints,
     view.showRatePopupCounter = showRatePopupCounter;
     view.firstOpen = firstOpen;
     return Writer<P, D, L>().Write(view);
+}
+
+namespace {
+
+using StoreWriter = Writer<std::map<std::string, int32_t>, std::map<std::string, std::vector<std::string>>,
+                           std::vector<std::string>>;
+
+int32_t Read32(const char* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Write32(char* p, int32_t v) { std::memcpy(p, &v, 4); }
+
+// Whether the items array at `piece` holds exactly `list` (the list record's size is checked by the caller).
+bool ItemsEqual(const std::string& image, const ImageLayout::List& piece,
+                const std::vector<std::string>& list) {
+    const char* p = image.data() + piece.itemsBegin;
+    const char* end = image.data() + piece.itemsEnd;
+    if (end - p < 9 || p[0] != 17) return false;
+    if (Read32(p + 5) != static_cast<int32_t>(CapacityFor(list.size()))) return false;
+    p += 9;
+    for (const auto& s : list) {
+        if (end - p < 6 || p[0] != 6) return false;
+        p += 5;
+        std::size_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            if (p == end || shift > 28) return false;
+            const auto byte = static_cast<uint8_t>(*p++);
+            n |= static_cast<std::size_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) break;
+        }
+        if (n != s.size() || static_cast<std::size_t>(end - p) < n || std::memcmp(p, s.data(), n) != 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ProgressImage::Reset() {
+    valid_ = false;
+    pending_ = Path::kNone;
+    image_.clear();
+    layout_ = ImageLayout();
+}
+
+std::string_view ProgressImage::PrepareFull(const Fields& f) {
+    nextFull_ = ImageLayout();
+    // Sized up front: a shape change is the rare save, but it should not cost twice a plain full write.
+    nextFull_.pointAt.Reserve(f.points.size());
+    nextFull_.listIndex.Reserve(f.rewards.size() + f.asked.size() + 1);
+    nextFull_.lists.reserve(f.rewards.size() + f.asked.size() + 1);
+    nextFull_.idSlots.reserve(layout_.idSlots.size() + 3 * f.points.size() +
+                              8 * (f.rewards.size() + f.asked.size()) + 64);
+    RecordView<std::map<std::string, int32_t>, std::map<std::string, std::vector<std::string>>,
+               std::vector<std::string>>
+        view;
+    view.categoryPoints = &f.points.Get();
+    view.categoryRewards = &f.rewards.Get();
+    view.categoriesUnlocked = &f.unlocked;
+    view.categoryQuestionsAsked = &f.asked.Get();
+    view.credits = f.credits;
+    view.diamonds = f.diamonds;
+    view.showRatePopupCounter = f.showRatePopupCounter;
+    view.firstOpen = f.firstOpen;
+    next_ = StoreWriter(&nextFull_).Write(view);
+    nextVersions_[0] = f.points.ShapeVersion();
+    nextVersions_[1] = f.rewards.ShapeVersion();
+    nextVersions_[2] = f.asked.ShapeVersion();
+    pending_ = last_ = Path::kFull;
+    return next_;
+}
+
+std::string_view ProgressImage::Prepare(const Fields& f) {
+    pending_ = Path::kNone;
+    if (!valid_ || f.points.ShapeVersion() != versions_[0] || f.rewards.ShapeVersion() != versions_[1] ||
+        f.asked.ShapeVersion() != versions_[2])
+        return PrepareFull(f);
+
+    bool full = false;
+    struct PointPatch {
+        uint32_t at;
+        int32_t value;
+    };
+    std::vector<PointPatch> points;
+    f.points.ForEachTouched([&](const int32_t& v) {
+        const uint32_t* at = layout_.pointAt.Find(&v);
+        if (!at) {
+            full = true;
+        } else if (Read32(image_.data() + *at) != v) {
+            points.push_back({*at, v});
+        }
+    });
+    struct Change {
+        uint32_t index;
+        const List* list;
+    };
+    std::vector<Change> changed;
+    auto list = [&](const List& l) {
+        const uint32_t* index = layout_.listIndex.Find(&l);
+        if (!index) {
+            full = true;
+            return;
+        }
+        const auto& piece = layout_.lists[*index];
+        const int32_t size = Read32(image_.data() + piece.sizeAt);
+        // An empty list refers to the one shared empty array: who writes it first moves with emptiness.
+        if ((size == 0) != l.empty() || (size != 0 && piece.itemsEnd == 0)) {
+            full = true;
+        } else if (size != static_cast<int32_t>(l.size()) || (size != 0 && !ItemsEqual(image_, piece, l))) {
+            changed.push_back({*index, &l});
+        }
+    };
+    f.rewards.ForEachTouched(list);
+    f.asked.ForEachTouched(list);
+    list(f.unlocked);
+    if (full) return PrepareFull(f);
+
+    const char* scalars = image_.data() + layout_.scalarsAt;
+    const bool scalarsSame = Read32(scalars + 2) == f.credits && Read32(scalars + 8) == f.diamonds &&
+                             Read32(scalars + 14) == f.showRatePopupCounter &&
+                             scalars[20] == static_cast<char>(f.firstOpen ? 1 : 0);
+    if (points.empty() && changed.empty() && scalarsSame) {
+        pending_ = last_ = Path::kUnchanged;
+        return image_;
+    }
+
+    std::sort(changed.begin(), changed.end(), [&](const Change& a, const Change& b) {
+        return layout_.lists[a.index].itemsBegin < layout_.lists[b.index].itemsBegin;
+    });
+
+    // Ids after a rewritten array move by what the arrays before them gained or lost; bytes likewise.
+    struct Step {
+        int64_t after;  // ids above this (bytes from this offset) move by `by`
+        int64_t by;
+    };
+    std::vector<Step> idSteps, byteSteps;
+    auto idShift = [&](int64_t id) -> int64_t {
+        int64_t by = 0;
+        for (const Step& s : idSteps) {
+            if (id <= s.after) break;
+            by = s.by;
+        }
+        return by;
+    };
+    auto mapId = [&](int32_t id) -> int32_t {
+        // value types carry minus their id
+        return id < 0 ? static_cast<int32_t>(id - idShift(-static_cast<int64_t>(id)))
+                      : static_cast<int32_t>(id + idShift(id));
+    };
+    auto byteShift = [&](uint32_t at) -> int64_t {
+        int64_t by = 0;
+        for (const Step& s : byteSteps) {
+            if (at < s.after) break;
+            by = s.by;
+        }
+        return by;
+    };
+
+    // In place from here: until it is whole again a failure (no memory) leaves no image, so the next save
+    // writes everything.
+    valid_ = false;
+
+    // The new arrays first, before the bytes are touched.
+    struct Fragment {
+        uint32_t oldBegin, oldEnd, newBegin;
+        std::size_t bytesFrom, bytesTo, slotsFrom, slotsTo;
+    };
+    std::vector<Fragment> fragments;
+    scratch_.clear();
+    scratchSlots_.clear();
+    ImageLayout fragmentLayout;
+    StoreWriter fragmentWriter(&fragmentLayout);
+    int64_t idDelta = 0, byteDelta = 0;
+    for (const Change& c : changed) {
+        const auto& piece = layout_.lists[c.index];
+        const int32_t oldSize = Read32(image_.data() + piece.sizeAt);
+        const int32_t recordId = mapId(Read32(image_.data() + piece.itemsBegin + 1));
+        const auto counterBefore = static_cast<int32_t>(piece.counterBefore + idDelta);
+        fragmentLayout.idSlots.clear();
+        std::string_view bytes = fragmentWriter.ItemsFragment(recordId, counterBefore, *c.list);
+        Fragment fr{piece.itemsBegin,
+                    piece.itemsEnd,
+                    static_cast<uint32_t>(piece.itemsBegin + byteDelta),
+                    scratch_.size(),
+                    scratch_.size() + bytes.size(),
+                    scratchSlots_.size(),
+                    scratchSlots_.size() + fragmentLayout.idSlots.size()};
+        scratch_.append(bytes);
+        for (uint32_t at : fragmentLayout.idSlots) scratchSlots_.push_back(fr.newBegin + at);
+        fragments.push_back(fr);
+        idDelta += static_cast<int64_t>(c.list->size()) - oldSize;
+        idSteps.push_back({static_cast<int64_t>(piece.counterBefore) + oldSize, idDelta});
+        byteDelta += static_cast<int64_t>(bytes.size()) - (piece.itemsEnd - piece.itemsBegin);
+        byteSteps.push_back({piece.itemsEnd, byteDelta});
+        auto& np = layout_.lists[c.index];  // read above; its new place is known now
+        np.itemsBegin = fr.newBegin;
+        np.itemsEnd = static_cast<uint32_t>(fr.newBegin + bytes.size());
+        np.counterBefore = counterBefore;
+    }
+
+    std::vector<uint32_t>& slots = layout_.idSlots;
+    // Where each array's old slots were, and where the slots after it will start.
+    std::vector<std::size_t> oldFrom(fragments.size()), oldTo(fragments.size());
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        oldFrom[k] = static_cast<std::size_t>(
+            std::lower_bound(slots.begin(), slots.end(), fragments[k].oldBegin) - slots.begin());
+        oldTo[k] = static_cast<std::size_t>(
+            std::lower_bound(slots.begin(), slots.end(), fragments[k].oldEnd) - slots.begin());
+    }
+    // Splice from the last array back, so the places of the earlier ones hold.
+    for (std::size_t k = fragments.size(); k-- > 0;) {
+        const Fragment& fr = fragments[k];
+        image_.replace(fr.oldBegin, fr.oldEnd - fr.oldBegin, scratch_, fr.bytesFrom,
+                       fr.bytesTo - fr.bytesFrom);
+        const std::size_t had = oldTo[k] - oldFrom[k], has = fr.slotsTo - fr.slotsFrom;
+        if (has > had)
+            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(oldTo[k]), has - had, 0);
+        else
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(oldFrom[k] + has),
+                        slots.begin() + static_cast<std::ptrdiff_t>(oldTo[k]));
+        std::copy(scratchSlots_.begin() + static_cast<std::ptrdiff_t>(fr.slotsFrom),
+                  scratchSlots_.begin() + static_cast<std::ptrdiff_t>(fr.slotsTo),
+                  slots.begin() + static_cast<std::ptrdiff_t>(oldFrom[k]));
+    }
+
+    // The slots between and after the new arrays: their bytes moved with the splice; the ids in them
+    // move too. An id there was handed out after the arrays before it, or earlier (a reference back).
+    char* img = image_.data();
+    std::ptrdiff_t slotDelta = 0;
+    bool idsMove = false;
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        const std::size_t from =
+            oldTo[k] +
+            static_cast<std::size_t>(
+                slotDelta + static_cast<std::ptrdiff_t>(fragments[k].slotsTo - fragments[k].slotsFrom) -
+                static_cast<std::ptrdiff_t>(oldTo[k] - oldFrom[k]));
+        slotDelta += static_cast<std::ptrdiff_t>(fragments[k].slotsTo - fragments[k].slotsFrom) -
+                     static_cast<std::ptrdiff_t>(oldTo[k] - oldFrom[k]);
+        const std::size_t to =
+            k + 1 < fragments.size() ? oldFrom[k + 1] + static_cast<std::size_t>(slotDelta) : slots.size();
+        const auto bytesBy = static_cast<uint32_t>(byteSteps[k].by);  // wraps for a shrink: still exact
+        idsMove = idsMove || idSteps[k].by != 0;
+        uint32_t* sl = slots.data();
+        if (!idsMove) {
+            for (std::size_t i = from; i < to; ++i) sl[i] += bytesBy;
+            continue;
+        }
+        const Step* steps = idSteps.data();
+        const auto last = static_cast<std::ptrdiff_t>(k);
+        for (std::size_t i = from; i < to; ++i) {
+            const uint32_t at = sl[i] + bytesBy;
+            sl[i] = at;
+            const int32_t id = Read32(img + at);
+            const int64_t v = id < 0 ? -static_cast<int64_t>(id) : id;
+            int64_t by = 0;
+            for (std::ptrdiff_t st = last; st >= 0; --st)
+                if (v > steps[st].after) {
+                    by = steps[st].by;
+                    break;
+                }
+            Write32(img + at, static_cast<int32_t>(id < 0 ? id - by : id + by));
+        }
+    }
+
+    const uint32_t firstChange = fragments.empty() ? UINT32_MAX : fragments.front().oldBegin;
+    std::vector<bool> isChanged(layout_.lists.size(), false);
+    for (const Change& c : changed) isChanged[c.index] = true;
+    for (std::size_t k = 0; k < layout_.lists.size(); ++k) {
+        auto& np = layout_.lists[k];
+        if (np.sizeAt > firstChange) np.sizeAt = static_cast<uint32_t>(np.sizeAt + byteShift(np.sizeAt));
+        if (!isChanged[k] && np.itemsEnd != 0 && np.itemsBegin > firstChange) {
+            np.itemsBegin = static_cast<uint32_t>(np.itemsBegin + byteShift(np.itemsBegin));
+            np.itemsEnd = static_cast<uint32_t>(np.itemsEnd + byteShift(np.itemsEnd - 1));
+            np.counterBefore = static_cast<int32_t>(np.counterBefore + idShift(np.counterBefore + 1));
+        }
+    }
+    for (const Change& c : changed) {
+        const auto n = static_cast<int32_t>(c.list->size());
+        Write32(img + layout_.lists[c.index].sizeAt, n);
+        Write32(img + layout_.lists[c.index].sizeAt + 4, n);  // _version: one step per Add
+    }
+    for (const PointPatch& p : points) Write32(img + p.at, p.value);
+    char* sc = img + layout_.scalarsAt;
+    Write32(sc + 2, f.credits);
+    Write32(sc + 8, f.diamonds);
+    Write32(sc + 14, f.showRatePopupCounter);
+    sc[20] = static_cast<char>(f.firstOpen ? 1 : 0);
+    valid_ = true;
+    pending_ = last_ = Path::kPatched;
+    return image_;
+}
+
+void ProgressImage::Commit() {
+    switch (pending_) {
+        case Path::kNone:
+        case Path::kUnchanged:
+            break;
+        case Path::kFull:
+            image_.swap(next_);
+            layout_ = std::move(nextFull_);
+            nextFull_ = ImageLayout();
+            std::copy(std::begin(nextVersions_), std::end(nextVersions_), versions_);
+            valid_ = true;
+            break;
+        case Path::kPatched:  // made in place
+            break;
+    }
+    pending_ = Path::kNone;
 }
 
 }  // namespace nrbf

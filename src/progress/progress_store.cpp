@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "content/content_file.h"
 #include "content/game_content.h"
@@ -71,11 +72,11 @@ void ProgressStore::ApplyUserData(const UserData& r) {
     if (r.firstOpen) firstOpen = *r.firstOpen;
     if (r.categoryPoints) {
         categoryPoints.clear();
-        for (const auto& [k, v] : *r.categoryPoints) categoryPoints[k] = v;
+        for (const auto& [k, v] : *r.categoryPoints) categoryPoints.Set(k, v);
     }
-    auto lists = [](const auto& entries, std::map<std::string, std::vector<std::string>>& into) {
+    auto lists = [](const auto& entries, ProgressMap<std::vector<std::string>>& into) {
         into.clear();
-        for (const auto& [k, v] : entries) into[k] = v ? Plain(*v) : std::vector<std::string>();
+        for (const auto& [k, v] : entries) into.Set(k, v ? Plain(*v) : std::vector<std::string>());
     };
     if (r.categoryRewards) lists(*r.categoryRewards, categoryRewards);
     if (r.categoriesUnlocked) categoriesUnlocked = Plain(*r.categoriesUnlocked);
@@ -113,7 +114,7 @@ void ProgressStore::LoadUserData() {
         }
     }
     if (categoryPoints.empty() && content_) {
-        for (const auto& c : content_->categories) categoryPoints[c.id] = 0;
+        for (const auto& c : content_->categories) categoryPoints.Set(c.id, 0);
     }
     UpdateTopBar();
 }
@@ -123,7 +124,7 @@ UserData ProgressStore::ToUserData() const {
     auto& points = r.categoryPoints.emplace();
     points.reserve(categoryPoints.size());
     for (const auto& [k, v] : categoryPoints) points.emplace_back(k, v);
-    auto lists = [](const std::map<std::string, std::vector<std::string>>& from) {
+    auto lists = [](const ProgressMap<std::vector<std::string>>& from) {
         UserData::Entries<std::optional<UserData::TextList>> out;
         out.reserve(from.size());
         for (const auto& [k, v] : from) out.emplace_back(k, UserData::TextList(v.begin(), v.end()));
@@ -140,8 +141,8 @@ UserData ProgressStore::ToUserData() const {
 }
 
 std::string ProgressStore::SerializeUserData() const {
-    return nrbf::WriteUserData(categoryPoints, categoryRewards, categoriesUnlocked, categoryQuestionsAsked,
-                               credits, diamonds, showRatePopupCounter, false);
+    return nrbf::WriteUserData(categoryPoints.Get(), categoryRewards.Get(), categoriesUnlocked,
+                               categoryQuestionsAsked.Get(), credits, diamonds, showRatePopupCounter, false);
 }
 
 bool ProgressStore::SaveUserData() {
@@ -150,8 +151,19 @@ bool ProgressStore::SaveUserData() {
     if (keepOffFile_) {
         detail = "not saved: an unreadable progress file is in the way";
     } else {
-        auto result = pf::fs::WriteFileAtomic(UserDataPath(), SerializeUserData());
+        const std::string_view bytes =
+            image_.Prepare({categoryPoints, categoryRewards, categoriesUnlocked, categoryQuestionsAsked,
+                            credits, diamonds, showRatePopupCounter, false});
+        auto result = pf::fs::WriteFileAtomic(UserDataPath(), bytes);
         ok = result.ok;
+        // Only bytes that reached the disk become the image: after a failure the next save starts again
+        // from the last good one, and the touched entries are still marked.
+        if (ok) {
+            image_.Commit();
+            categoryPoints.Saved();
+            categoryRewards.Saved();
+            categoryQuestionsAsked.Saved();
+        }
         detail = ok ? UserDataPath().string() : result.error;
     }
     if (!ok && !lastSaveFailed) saveFailureNotice_ = SaveFailureText(detail);
@@ -162,13 +174,18 @@ bool ProgressStore::SaveUserData() {
 }
 
 int32_t ProgressStore::GetCategoryPoints(const std::string& category) {
-    return categoryPoints.try_emplace(category, 0).first->second;
+    const auto& points = std::as_const(categoryPoints);
+    auto it = points.find(category);
+    if (it != points.end()) return it->second;
+    categoryPoints.Set(category, 0);
+    return 0;
 }
 
 void ProgressStore::SetCategoryPoints(const std::string& category, int32_t points) {
-    auto it = categoryPoints.find(category);
-    if (it == categoryPoints.end() || it->second < points) {
-        categoryPoints[category] = points;
+    const auto& stored = std::as_const(categoryPoints);
+    auto it = stored.find(category);
+    if (it == stored.end() || it->second < points) {
+        categoryPoints.Set(category, points);
         SaveUserData();
     }
 }
@@ -178,7 +195,7 @@ std::vector<std::string>& ProgressStore::GetCategoryRewards(const std::string& c
 }
 
 void ProgressStore::SetCategoryRewards(const std::string& category, std::vector<std::string> rewards) {
-    categoryRewards[category] = std::move(rewards);
+    categoryRewards.Set(category, std::move(rewards));
 }
 
 bool ProgressStore::IsCategoryForceUnlocked(const std::string& categoryId) const {

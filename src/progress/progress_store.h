@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/saturating_int.h"
+#include "progress/progress_image.h"
+#include "progress/progress_map.h"
 #include "progress/user_data.h"
 
 class GameContent;
@@ -21,12 +23,13 @@ public:
     explicit ProgressStore(const GameContent* content = nullptr);
 
     // Progress fields (declaration order of the data owner).
-    std::map<std::string, std::vector<std::string>> categoryQuestionsAsked;
+    // The maps note which entries may have changed, so a save writes only those (see ProgressMap).
+    ProgressMap<std::vector<std::string>> categoryQuestionsAsked;
     SaturatingInt32 credits = 120;
     SaturatingInt32 diamonds = 0;
     SaturatingInt32 showRatePopupCounter = 1;
-    std::map<std::string, int32_t> categoryPoints;
-    std::map<std::string, std::vector<std::string>> categoryRewards;
+    ProgressMap<int32_t> categoryPoints;
+    ProgressMap<std::vector<std::string>> categoryRewards;
     std::vector<std::string> categoriesUnlocked;
     bool firstOpen = true;
 
@@ -43,7 +46,8 @@ public:
     // A file that exists but is not a UserData record is moved aside ("userData.dat.unreadable-<time>"),
     // never overwritten; the fresh record stays and a notice is left for the player (TakeNotice).
     void LoadUserData();
-    // Writes the whole record atomically. A failed save keeps the previous file, is logged and returns
+    // Writes the whole record atomically (the bytes of a full write, made from the last saved ones where
+    // only a few entries changed). A failed save keeps the previous file, is logged and returns
     // false; the game goes on and the next change saves again. The first failure after a good save leaves
     // a notice for the player (TakeSaveFailureNotice).
     bool SaveUserData();
@@ -69,8 +73,10 @@ public:
     UserData ToUserData() const;
     // Copies what the record holds into the fields; absent or null members keep their current values.
     void ApplyUserData(const UserData& record);
-    // The bytes the next save would write.
+    // The bytes the next save would write, from a full write.
     std::string SerializeUserData() const;
+    // How the last save made its bytes (for tests and the benchmark).
+    nrbf::ProgressImage::Path LastSavePath() const { return image_.LastPath(); }
 
     // A message for the player about a progress file that could not be read, handed out once.
     std::optional<std::string> TakeNotice();
@@ -89,5 +95,6 @@ protected:
     const GameContent* content_ = nullptr;
     std::optional<std::string> notice_;
     std::optional<std::string> saveFailureNotice_;
-    bool keepOffFile_ = false;  // an unreadable file that could not be moved aside stays untouched
+    bool keepOffFile_ = false;   // an unreadable file that could not be moved aside stays untouched
+    nrbf::ProgressImage image_;  // the bytes of the last good save
 };
