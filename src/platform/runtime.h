@@ -59,8 +59,12 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     double Now() const { return scheduler_.Now(); }
     uint64_t FrameCount() const { return frames_; }
-    // Lays out both trees now (the frame does it at its end; the driver calls it before measuring).
+    // Lays out both trees now (the frame does it at its end; the driver calls it before measuring). Only
+    // what changed since the last pass is laid out again (see "Layout on change" in platform/README.md).
     void UpdateLayout();
+    // Lays out every element on every pass, as before layout on change (the reference the incremental
+    // pass is checked against in tests).
+    bool layoutEverything = false;
 
     // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
     // every frame regardless). See "Frames on change" in platform/README.md for the rule.
@@ -119,6 +123,10 @@ public:
     void DeferDelete(std::unique_ptr<Component> c);
     void DeferDelete(Sequence s);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
+    // Elements with a label, slider, scroll view or layout: their settings are public fields, so each pass
+    // compares them (a flat list, not a walk of the tree).
+    void AddLayoutParts(Element& e);
+    void ForgetLayoutParts(Element& e);
     // An element began an animation state or a particle burst: it is stepped each frame until both end
     // (only these are stepped, not the whole tree).
     void StartedMoving(Element& e);
@@ -134,6 +142,9 @@ private:
     void ApplyPendingLoad();
     bool FreeDeferred();
     void DoLoad(std::string_view name);
+
+    void CheckLayoutParts();
+    std::vector<Element*> layoutParts_;  // before the trees: their elements leave it as they go
 
     ScreenRegistry* screens_;
     std::unique_ptr<Scene> scene_;
