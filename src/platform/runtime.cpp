@@ -422,6 +422,7 @@ struct LayoutPass {
     const TextMetrics& metrics;
     float textScale;
     bool everything;
+    size_t computed = 0;
 
     static bool Same(const Affine& a, const Affine& b) {
         using detail::SameBits;
@@ -434,6 +435,7 @@ struct LayoutPass {
                bool isRoot, bool force) {
         const bool compute = force || e.layoutDirty_;
         if (compute) {
+            ++computed;
             e.layoutDirty_ = false;
             const Affine oldWorld = e.world_;
             const float oldOpacity = e.worldOpacity_;
@@ -575,6 +577,7 @@ void Runtime::UpdateLayout() {
     };
     if (scene_) run(scene_->Root());
     run(*longLived_);
+    laidOut_ = pass.computed;
 }
 
 // ---- input

@@ -65,6 +65,8 @@ public:
     // Lays out every element on every pass, as before layout on change (the reference the incremental
     // pass is checked against in tests).
     bool layoutEverything = false;
+    // Elements whose result the last pass computed (0: it walked nothing).
+    size_t LaidOutLastPass() const { return laidOut_; }
 
     // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
     // every frame regardless). See "Frames on change" in platform/README.md for the rule.
@@ -144,6 +146,7 @@ private:
     void DoLoad(std::string_view name);
 
     void CheckLayoutParts();
+    size_t laidOut_ = 0;
     std::vector<Element*> layoutParts_;  // before the trees: their elements leave it as they go
 
     ScreenRegistry* screens_;
