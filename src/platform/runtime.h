@@ -29,7 +29,8 @@ class ScreenRegistry;
 //   5. due delayed calls and sequence waits, by due time, then scheduling order
 //   6. animation states and particle effects advance by dt
 //   7. a requested screen load happens (old tree destroyed, new one built); destroyed objects are freed
-//   8. layout: rectangles, layouts, text lines (so hit testing and drawing see this frame's result)
+//   8. layout of what changed: rectangles, layouts, text lines (so hit testing and drawing see this frame's
+//      result)
 class Runtime {
 public:
     static constexpr float kCanvasWidth = 720;
