@@ -13,6 +13,7 @@ Element::Element(Runtime& runtime, std::string name) : runtime_(&runtime), name_
 Element::~Element() {
     if (life_->alive) MarkTreeDestroyed();
     if (partSlot_ != static_cast<size_t>(-1)) runtime_->ForgetLayoutParts(*this);
+    if (driven_) runtime_->ForgetDriven(*this);
 }
 
 // ---- layout dirt
@@ -47,6 +48,8 @@ void Element::MarkLayoutDirtySelf() {
 void Element::MarkLayoutDirty() {
     MarkLayoutDirtySelf();
     if (parent_ && parent_->layout_) parent_->MarkLayoutDirtySelf();
+    // The slider or scroll view that pins these fields pins them again, in this pass if it comes later.
+    if (driven_) runtime_->MarkDrivers(*this);
 }
 
 void Element::RefreshShownInTree() {

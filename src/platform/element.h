@@ -323,6 +323,7 @@ private:
     bool layoutDirty_ = true;
     bool subtreeDirty_ = false;
     bool forceChildren_ = true;
+    bool driven_ = false;  // a slider's fill or a scroll view's content (the runtime knows by whom)
     size_t partSlot_ = static_cast<size_t>(-1);  // index in the runtime's list of elements with layout parts
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 

@@ -419,6 +419,7 @@ void Runtime::StepAnimations(float dt) {
 // computed again when it is marked or its parent's result changed; children are visited when something
 // below is marked. Everything else already holds what a full pass would compute: its inputs did not change.
 struct LayoutPass {
+    Runtime& runtime;
     const TextMetrics& metrics;
     float textScale;
     bool everything;
@@ -493,11 +494,13 @@ struct LayoutPass {
 
         if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x, textScale);
         if (auto* s = e.GetSlider(); s && s->fill) {
+            runtime.Drives(e, *s->fill);
             s->fill->anchorMin.x = 0;
             s->fill->anchorMax.x = s->NormalizedValue();
         }
         if (auto* sv = e.GetScrollView(); sv && sv->content) {
             Element& c = *sv->content;
+            runtime.Drives(e, c);
             c.pivot = {0, 1};
             c.anchorMin = {0, 1};
             c.anchorMax = {sv->horizontal ? 0.f : 1.f, 1};
@@ -527,6 +530,29 @@ void Runtime::ForgetLayoutParts(Element& e) {
     layoutParts_.pop_back();
     e.partSlot_ = static_cast<size_t>(-1);
 }
+
+void Runtime::Drives(Element& owner, Element& driven) {
+    auto& list = drivers_[&driven];
+    driven.driven_ = true;
+    for (const Driver& d : list)
+        if (d.owner == &owner && IsAlive(d.life)) return;
+    std::erase_if(list, [](const Driver& d) { return !IsAlive(d.life); });
+    list.push_back({&owner, owner.Weak()});
+}
+
+void Runtime::MarkDrivers(const Element& driven) {
+    auto it = drivers_.find(&driven);
+    if (it == drivers_.end()) return;
+    for (const Driver& d : it->second) {
+        if (!IsAlive(d.life)) continue;
+        // Only while it still drives this element (a fill or content pointer may have moved on).
+        const Slider* s = d.owner->GetSlider();
+        const ScrollView* sv = d.owner->GetScrollView();
+        if ((s && s->fill == &driven) || (sv && sv->content == &driven)) d.owner->MarkLayoutDirtySelf();
+    }
+}
+
+void Runtime::ForgetDriven(const Element& driven) { drivers_.erase(&driven); }
 
 namespace {
 // Whether laying out a scroll view again would move its content: the pinning the pass applies and the clamp
@@ -569,7 +595,7 @@ void Runtime::CheckLayoutParts() {
 }
 
 void Runtime::UpdateLayout() {
-    LayoutPass pass{*metrics_, textScale, layoutEverything};
+    LayoutPass pass{*this, *metrics_, textScale, layoutEverything};
     if (!layoutEverything) CheckLayoutParts();
     auto run = [&](Element& root) {
         if (layoutEverything || root.LayoutDirty() || root.LayoutDirtyBelow())

@@ -130,6 +130,11 @@ public:
     // compares them (a flat list, not a walk of the tree).
     void AddLayoutParts(Element& e);
     void ForgetLayoutParts(Element& e);
+    // A slider's fill and a scroll view's content have fields their owner sets on each of its layouts: a
+    // write to them marks that owner.
+    void Drives(Element& owner, Element& driven);
+    void MarkDrivers(const Element& driven);
+    void ForgetDriven(const Element& driven);
     // An element began an animation state or a particle burst: it is stepped each frame until both end
     // (only these are stepped, not the whole tree).
     void StartedMoving(Element& e);
@@ -148,6 +153,11 @@ private:
 
     void CheckLayoutParts();
     size_t laidOut_ = 0;
+    struct Driver {
+        Element* owner;
+        std::weak_ptr<LifeToken> life;
+    };
+    std::unordered_map<const Element*, std::vector<Driver>> drivers_;
     std::vector<Element*> layoutParts_;  // before the trees: their elements leave it as they go
 
     ScreenRegistry* screens_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -86,6 +87,7 @@ struct Twin {
     pf::ScreenRegistry registry;
     pf::Runtime runtime;
     int mismatches = 0;
+    bool loadWanted = false;
     explicit Twin(bool everything, const pf::TextMetrics* metrics) : runtime(registry) {
         registry.Register("T", [](pf::Scene&) {});
         runtime.layoutEverything = everything;
@@ -334,6 +336,10 @@ void Apply(Twin& t, const Edit& d, const pf::TextMetrics* metricsA, const pf::Te
                 if (!below) e.SetParent(other);
             }
             break;
+        case 21:
+            // A screen load at the frame's end (the long-lived tree stays); asked for after the edits.
+            if (d.n % 4 == 0) t.loadWanted = true;
+            break;
         default:
             e.size.x = d.f[0] * 300;
     }
@@ -384,7 +390,7 @@ void ExpectSameTrees(Twin& inc, Twin& full, const std::string& step) {
 TEST(LayoutOnChange, RandomEditsLayOutExactlyAsTheFullPass) {
     UnevenMetrics uneven;
     pf::ApproximateTextMetrics approx;
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
         Twin inc(false, &uneven), full(true, &uneven);
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> unit(0, 1);
@@ -397,8 +403,8 @@ TEST(LayoutOnChange, RandomEditsLayOutExactlyAsTheFullPass) {
             for (int k = 0; k < edits; ++k) {
                 Edit d;
                 // Mostly growth early on, so there is a tree to edit.
-                d.kind = std::uniform_int_distribution<int>(0, 31)(rng);
-                if (d.kind > 21 || (frame < 30 && k % 2 == 0)) d.kind = 0;
+                d.kind = std::uniform_int_distribution<int>(0, 32)(rng);
+                if (d.kind > 22 || (frame < 30 && k % 2 == 0)) d.kind = 0;
                 d.a = rng(), d.b = rng();
                 for (float& f : d.f) f = unit(rng);
                 d.n = named++;
@@ -410,6 +416,11 @@ TEST(LayoutOnChange, RandomEditsLayOutExactlyAsTheFullPass) {
                     ASSERT_EQ(e->IsShownInTree(), ShownByWalk(*e, inc.runtime))
                         << "seed " << seed << " frame " << frame << " edit " << d.kind << " " << e->Path();
             }
+            // Unless a long-lived part points into the screen (a dangling pointer after the load).
+            for (Twin* t : {&inc, &full})
+                if (std::exchange(t->loadWanted, false) &&
+                    !HoldsAPartOfOthers(t->runtime, t->runtime.CurrentScene().Root()))
+                    t->runtime.LoadScene("T");
             inc.runtime.Frame(1.0f / 60);
             full.runtime.Frame(1.0f / 60);
             ExpectSameTrees(inc, full, "seed " + std::to_string(seed) + " frame " + std::to_string(frame));
