@@ -95,6 +95,28 @@ void BM_LayoutChangingTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutChangingTexts)->Unit(benchmark::kMicrosecond);
 
+// A frame in a large tree where one label deep inside a panel changes its text (a score or a timer).
+void BM_FrameOneDeepLabelChanges(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    pf::ScreenRegistry registry;
+    registry.Register("Bench", [&](pf::Scene& s) { BuildTree(s, elements, 0); });
+    pf::Runtime runtime(registry);
+    runtime.LoadSceneNow("Bench");
+    pf::Text* deep = nullptr;
+    pf::Walk(runtime.CurrentScene().Root(), [&](pf::Element& e) {
+        if (auto* t = e.GetText()) deep = t;
+        return true;
+    });
+    runtime.Frame(1.0f / 60.0f);
+    int n = 0;
+    for (auto _ : state) {
+        deep->SetText("Score " + std::to_string(++n % 100));
+        runtime.Frame(1.0f / 60.0f);
+    }
+    state.counters["elements"] = elements;
+}
+BENCHMARK(BM_FrameOneDeepLabelChanges)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

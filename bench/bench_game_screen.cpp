@@ -70,6 +70,15 @@ void BM_FrameWhileKeyboardAppears(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWhileKeyboardAppears)->Unit(benchmark::kMicrosecond);
 
+// One frame of the whole screen once the keyboard has grown in and nothing moves (the screen at rest).
+void BM_FrameAtRest(benchmark::State& state) {
+    GameScreen screen;
+    screen.Game().ShowQuestion(screen.question);
+    for (int i = 0; i < 300; ++i) screen.runtime->Frame(kFrame);
+    for (auto _ : state) screen.runtime->Frame(kFrame);
+}
+BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMicrosecond);
+
 // Reading and decoding a 512 x 512 question picture and handing it to its element.
 void BM_QuestionPictureLoad(benchmark::State& state) {
     GameScreen screen;

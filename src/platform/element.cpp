@@ -12,6 +12,56 @@ Element::Element(Runtime& runtime, std::string name) : runtime_(&runtime), name_
 
 Element::~Element() {
     if (life_->alive) MarkTreeDestroyed();
+    if (partSlot_ != static_cast<size_t>(-1)) runtime_->ForgetLayoutParts(*this);
+    if (driven_) runtime_->ForgetDriven(*this);
+}
+
+// ---- layout dirt
+//
+// An element is marked when an input of its own result changes; its ancestors learn that something below
+// them is marked, up to the first hidden one (a hidden subtree is not laid out until it is shown, and showing
+// marks it). A change a container's layout reads or overrides marks the container as well.
+
+namespace detail {
+void LayoutInputChanged(Element& e, bool placed) {
+    if (placed)
+        e.MarkLayoutDirty();
+    else
+        e.MarkLayoutDirtySelf();
+}
+}  // namespace detail
+
+void Element::PropagateLayoutDirty() {
+    for (Element* p = parent_; p; p = p->parent_) {
+        if (p->subtreeDirty_) break;
+        p->subtreeDirty_ = true;
+        if (!p->shown_) break;
+    }
+}
+
+void Element::MarkLayoutDirtySelf() {
+    if (layoutDirty_ && (!parent_ || parent_->subtreeDirty_)) return;
+    layoutDirty_ = true;
+    PropagateLayoutDirty();
+}
+
+void Element::MarkLayoutDirty() {
+    MarkLayoutDirtySelf();
+    if (parent_ && parent_->layout_) parent_->MarkLayoutDirtySelf();
+    // The slider or scroll view that pins these fields pins them again, in this pass if it comes later.
+    if (driven_) runtime_->MarkDrivers(*this);
+}
+
+void Element::RefreshShownInTree() {
+    const bool v = shown_ && life_->alive && (parent_ ? parent_->shownInTree_ : isRoot_);
+    if (v == shownInTree_) return;  // the children's flags follow from this one: unchanged
+    shownInTree_ = v;
+    for (auto& c : children_) c->RefreshShownInTree();
+}
+
+void Element::SetRuntimeRootFlag() {
+    isRoot_ = true;
+    RefreshShownInTree();
 }
 
 std::vector<Element*> Element::Children() const {
@@ -97,7 +147,10 @@ std::unique_ptr<Element> Element::DetachFromParent() {
         if (siblings[i].get() == this) {
             auto self = std::move(siblings[i]);
             siblings.erase(siblings.begin() + static_cast<long>(i));
+            // The old container places one child fewer.
+            if (parent_->layout_) parent_->MarkLayoutDirtySelf();
             parent_ = nullptr;
+            RefreshShownInTree();
             return self;
         }
     }
@@ -105,9 +158,16 @@ std::unique_ptr<Element> Element::DetachFromParent() {
 }
 
 void Element::AdoptChild(std::unique_ptr<Element> child, size_t index) {
-    child->parent_ = this;
+    Element& c = *child;
+    c.parent_ = this;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+    c.RefreshShownInTree();
+    // Laid out again under its new parent (whatever was marked inside it now counts here), and the
+    // container places one child more.
+    c.layoutDirty_ = true;
+    c.PropagateLayoutDirty();
+    if (layout_) MarkLayoutDirtySelf();
 }
 
 void Element::SetParent(Element& newParent) {
@@ -146,6 +206,7 @@ void Element::MarkTreeDestroyed() {
     for (auto& c : children_) c->MarkTreeDestroyed();
     DestroyComponents();
     life_->alive = false;
+    shownInTree_ = false;
 }
 
 void Element::DestroyComponents() {
@@ -175,15 +236,6 @@ void Element::KeepAcrossLoads() {
     while (mover->parent_ && !mover->parent_->isRoot_) mover = mover->parent_;
     if (mover->isRoot_) return;
     mover->SetParent(root);
-}
-
-bool Element::IsShownInTree() const {
-    const Element* e = this;
-    for (; e; e = e->parent_) {
-        if (!e->shown_ || !e->life_->alive) return false;
-        if (!e->parent_) return e->isRoot_;
-    }
-    return false;
 }
 
 void Element::Stretch() {
@@ -228,7 +280,11 @@ bool Element::ContainsPoint(Vec2 canvasPoint) const {
 }
 
 Text& Element::AddText() {
-    if (!text_) text_ = std::make_unique<Text>(*this);
+    if (!text_) {
+        text_ = std::make_unique<Text>(*this);
+        runtime_->AddLayoutParts(*this);
+        MarkLayoutDirtySelf();
+    }
     return *text_;
 }
 Image& Element::AddImage() {
@@ -240,16 +296,28 @@ Button& Element::AddButton() {
     return *button_;
 }
 Slider& Element::AddSlider() {
-    if (!slider_) slider_ = std::make_unique<Slider>(*this);
+    if (!slider_) {
+        slider_ = std::make_unique<Slider>(*this);
+        runtime_->AddLayoutParts(*this);
+        MarkLayoutDirtySelf();
+    }
     return *slider_;
 }
 ScrollView& Element::AddScrollView() {
-    if (!scroll_) scroll_ = std::make_unique<ScrollView>(*this);
+    if (!scroll_) {
+        scroll_ = std::make_unique<ScrollView>(*this);
+        runtime_->AddLayoutParts(*this);
+        MarkLayoutDirtySelf();
+    }
     clipChildren = true;
     return *scroll_;
 }
 Layout& Element::AddLayout(LayoutKind kind) {
-    if (!layout_) layout_ = std::make_unique<Layout>(*this, kind);
+    if (!layout_) {
+        layout_ = std::make_unique<Layout>(*this, kind);
+        runtime_->AddLayoutParts(*this);
+        MarkLayoutDirtySelf();
+    }
     layout_->kind = kind;
     return *layout_;
 }
@@ -469,8 +537,20 @@ void Element::Restart(std::string_view name) {
     runtime_->StartedMoving(*this);
 }
 
+void Element::Show() {
+    if (shown_) return;
+    shown_ = true;
+    RefreshShownInTree();
+    // Its subtree was not laid out while hidden: what was marked inside it counts again.
+    MarkLayoutDirty();
+}
+
 void Element::Hide() {
-    shown_ = false;
+    if (shown_) {
+        shown_ = false;
+        RefreshShownInTree();
+        MarkLayoutDirty();
+    }
     if (!delayedPlays_.empty()) CancelDelayedPlays();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,99 @@
 namespace pf {
 
 class Runtime;
+class Element;
+
+namespace detail {
+// Called when a layout input of `e` changed; `placed`: one a container's layout reads or overrides.
+void LayoutInputChanged(Element& e, bool placed);
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+}  // namespace detail
+
+// A layout input of an element (its position, size, pivot, anchors, scale): reads as a Vec2, and a write
+// that changes it (to the bit: -0 is not 0) marks the element's layout dirty, so a frame lays out only what
+// changed. A copy is a plain value that marks nothing.
+template <bool kPlaced>
+class LayoutVec2 {
+public:
+    // One coordinate; writes go through the pair so the owner is marked.
+    template <int I>
+    class Axis {
+    public:
+        operator float() const { return v_; }
+        Axis& operator=(float v) {
+            if (!detail::SameBits(v_, v)) {
+                v_ = v;
+                Pair().Changed();
+            }
+            return *this;
+        }
+        Axis& operator=(const Axis& o) { return *this = o.v_; }
+        Axis& operator+=(float d) { return *this = v_ + d; }
+        Axis& operator-=(float d) { return *this = v_ - d; }
+        Axis& operator*=(float d) { return *this = v_ * d; }
+        Axis& operator/=(float d) { return *this = v_ / d; }
+
+    private:
+        friend class LayoutVec2;
+        LayoutVec2& Pair() {
+            return *reinterpret_cast<LayoutVec2*>(reinterpret_cast<char*>(this) - I * sizeof(Axis));
+        }
+        float v_ = 0;
+    };
+
+    LayoutVec2(Element* owner, Vec2 v) : owner_(owner) { x.v_ = v.x, y.v_ = v.y; }
+    LayoutVec2(const LayoutVec2& o) : owner_(nullptr) { x.v_ = o.x.v_, y.v_ = o.y.v_; }
+    operator Vec2() const { return {x.v_, y.v_}; }
+    Vec2 Get() const { return {x.v_, y.v_}; }
+    LayoutVec2& operator=(Vec2 v) {
+        if (!detail::SameBits(x.v_, v.x) || !detail::SameBits(y.v_, v.y)) {
+            x.v_ = v.x, y.v_ = v.y;
+            Changed();
+        }
+        return *this;
+    }
+    LayoutVec2& operator=(const LayoutVec2& o) { return *this = o.Get(); }
+    LayoutVec2& operator+=(Vec2 d) { return *this = Get() + d; }
+    LayoutVec2& operator-=(Vec2 d) { return *this = Get() - d; }
+    Vec2 operator+(Vec2 o) const { return Get() + o; }
+    Vec2 operator-(Vec2 o) const { return Get() - o; }
+    Vec2 operator*(float s) const { return Get() * s; }
+    Vec2 operator*(Vec2 o) const { return Get() * o; }
+    bool operator==(Vec2 o) const { return Get() == o; }
+    bool operator==(const LayoutVec2& o) const { return Get() == o.Get(); }
+
+    Axis<0> x;
+    Axis<1> y;
+
+private:
+    void Changed() {
+        if (owner_) detail::LayoutInputChanged(*owner_, kPlaced);
+    }
+    Element* owner_;
+};
+
+// A single-number layout input (rotation, group opacity); see LayoutVec2.
+class LayoutFloat {
+public:
+    LayoutFloat(Element* owner, float v) : v_(v), owner_(owner) {}
+    LayoutFloat(const LayoutFloat& o) : v_(o.v_), owner_(nullptr) {}
+    operator float() const { return v_; }
+    LayoutFloat& operator=(float v) {
+        if (!detail::SameBits(v_, v)) {
+            v_ = v;
+            if (owner_) detail::LayoutInputChanged(*owner_, false);
+        }
+        return *this;
+    }
+    LayoutFloat& operator=(const LayoutFloat& o) { return *this = o.v_; }
+    LayoutFloat& operator+=(float d) { return *this = v_ + d; }
+    LayoutFloat& operator-=(float d) { return *this = v_ - d; }
+    LayoutFloat& operator*=(float d) { return *this = v_ * d; }
+
+private:
+    float v_;
+    Element* owner_;
+};
 
 // One node of the screen tree. Owns its children (sibling order = draw order: later siblings draw on top and
 // are hit first), its parts and its components.
@@ -68,7 +163,7 @@ public:
     void KeepAcrossLoads();
 
     // --- shown / hidden
-    void Show() { shown_ = true; }
+    void Show();
     // Hiding also cancels this element's delayed state plays.
     void Hide();
     void SetShown(bool shown) {
@@ -78,17 +173,20 @@ public:
             Hide();
     }
     bool IsShownSelf() const { return shown_; }
-    bool IsShownInTree() const;  // this and every ancestor shown, and attached to a live root
+    // This and every ancestor shown, and attached to a live root. Kept up to date on show, hide, moves and
+    // destruction, so it costs a read.
+    bool IsShownInTree() const { return shownInTree_; }
 
     // --- rectangle and transform (public: screens and controllers set them directly)
-    Vec2 anchoredPosition;
-    Vec2 size{100, 100};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 scale{1, 1};
-    float rotation = 0;  // degrees, counter-clockwise
-    float opacity = 1;   // group opacity: multiplies this element's and all descendants' alpha
+    // Writes mark the layout dirty (see LayoutVec2); read them as Vec2 (`Vec2 s = e.size;`).
+    LayoutVec2<true> anchoredPosition{this, {0, 0}};
+    LayoutVec2<true> size{this, {100, 100}};
+    LayoutVec2<true> pivot{this, {0.5f, 0.5f}};
+    LayoutVec2<true> anchorMin{this, {0.5f, 0.5f}};
+    LayoutVec2<true> anchorMax{this, {0.5f, 0.5f}};
+    LayoutVec2<false> scale{this, {1, 1}};
+    LayoutFloat rotation{this, 0};  // degrees, counter-clockwise
+    LayoutFloat opacity{this, 1};   // group opacity: multiplies this element's and all descendants' alpha
     // Draws nothing outside its rectangle (children included). Scroll views set it.
     bool clipChildren = false;
     // While set, neither this element nor anything below it takes touches (a popup window shrinking away).
@@ -195,9 +293,19 @@ public:
     // Marks the whole subtree destroyed (components first cancelled and told, children before parents)
     // without freeing anything.
     void MarkTreeDestroyed();
-    void SetRuntimeRootFlag() { isRoot_ = true; }
+    void SetRuntimeRootFlag();
+    // Marks this element for the next layout pass (its own result, and what its container's layout places).
+    void MarkLayoutDirty();
+    // Marks only this element's own result (a change a container's layout does not read).
+    void MarkLayoutDirtySelf();
+    bool LayoutDirty() const { return layoutDirty_; }
+    bool LayoutDirtyBelow() const { return subtreeDirty_; }
 
 private:
+    friend struct LayoutPass;
+    friend class Runtime;
+    void RefreshShownInTree();
+    void PropagateLayoutDirty();
     void Attach(std::unique_ptr<Component> c);
     void DestroyComponents();
     void ApplyTrack(const struct Track& track, float t, const std::array<float, 4>& base);
@@ -209,6 +317,14 @@ private:
     std::vector<std::unique_ptr<Element>> children_;
     bool shown_ = true;
     bool isRoot_ = false;  // a scene root or the long-lived root
+    bool shownInTree_ = false;
+    // Layout bookkeeping: this element's result must be computed again; something below it must; its
+    // result changed since its children last saw it.
+    bool layoutDirty_ = true;
+    bool subtreeDirty_ = false;
+    bool forceChildren_ = true;
+    bool driven_ = false;  // a slider's fill or a scroll view's content (the runtime knows by whom)
+    size_t partSlot_ = static_cast<size_t>(-1);  // index in the runtime's list of elements with layout parts
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 
     std::unique_ptr<Text> text_;
@@ -232,6 +348,7 @@ private:
     Affine world_;
     float worldOpacity_ = 1;
     Vec2 rectSize_{100, 100};
+    Vec2 laidPivot_{0.5f, 0.5f};
 };
 
 // The first element in tree order under (and including) `root` whose name path ends with `pathSuffix`;

@@ -414,53 +414,196 @@ void Runtime::StepAnimations(float dt) {
 
 // ---- layout
 
-namespace {
-void LayoutTree(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
-                const TextMetrics& metrics, float textScale, bool isRoot) {
-    Vec2 rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
-    Affine world;
-    if (!isRoot) {
-        Vec2 anchorPoint{e.anchorMin.x + (e.anchorMax.x - e.anchorMin.x) * e.pivot.x,
-                         e.anchorMin.y + (e.anchorMax.y - e.anchorMin.y) * e.pivot.y};
-        Vec2 pivotPos = parentMin + anchorPoint * parentSize + e.anchoredPosition;
-        Affine local = Affine::Translate(pivotPos);
-        if (e.rotation != 0) local = local * Affine::RotateDegrees(e.rotation);
-        if (e.scale.x != 1 || e.scale.y != 1) local = local * Affine::Scale(e.scale);
-        world = parentWorld * local;
-    }
-    float opacity = parentOpacity * e.opacity;
-    e.SetWorld(world, opacity, rectSize);
-    if (!e.IsShownSelf()) return;
+// One layout pass. An element's result (world transform, group opacity, rectangle size, and for a shown one
+// its label's lines, its slider fill, its scroll content and its layout's placing of its children) is
+// computed again when it is marked or its parent's result changed; children are visited when something
+// below is marked. Everything else already holds what a full pass would compute: its inputs did not change.
+struct LayoutPass {
+    Runtime& runtime;
+    const TextMetrics& metrics;
+    float textScale;
+    bool everything;
+    size_t computed = 0;
 
-    if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x, textScale);
-    if (auto* s = e.GetSlider(); s && s->fill) {
-        s->fill->anchorMin.x = 0;
-        s->fill->anchorMax.x = s->NormalizedValue();
+    static bool Same(const Affine& a, const Affine& b) {
+        using detail::SameBits;
+        return SameBits(a.a, b.a) && SameBits(a.b, b.b) && SameBits(a.c, b.c) && SameBits(a.d, b.d) &&
+               SameBits(a.tx, b.tx) && SameBits(a.ty, b.ty);
     }
-    if (auto* sv = e.GetScrollView(); sv && sv->content) {
-        Element& c = *sv->content;
-        c.pivot = {0, 1};
-        c.anchorMin = {0, 1};
-        c.anchorMax = {sv->horizontal ? 0.f : 1.f, 1};
-        if (!sv->horizontal) c.size.x = 0;
-        if (!sv->horizontal) c.anchoredPosition.x = 0;
-        if (!sv->vertical) c.anchoredPosition.y = 0;
+    static bool Same(Vec2 a, Vec2 b) { return detail::SameBits(a.x, b.x) && detail::SameBits(a.y, b.y); }
+
+    void Visit(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
+               bool isRoot, bool force) {
+        const bool compute = force || e.layoutDirty_;
+        if (compute) {
+            ++computed;
+            e.layoutDirty_ = false;
+            const Affine oldWorld = e.world_;
+            const float oldOpacity = e.worldOpacity_;
+            const Vec2 oldSize = e.rectSize_;
+            Compute(e, parentWorld, parentSize, parentMin, parentOpacity, isRoot);
+            const Vec2 pivot = e.pivot;
+            if (!Same(oldWorld, e.world_) || !detail::SameBits(oldOpacity, e.worldOpacity_) ||
+                !Same(oldSize, e.rectSize_) || !Same(pivot, e.laidPivot_))
+                e.forceChildren_ = true;
+            e.laidPivot_ = pivot;
+        }
+        if (!e.shown_) return;
+        const bool forceKids = everything || e.forceChildren_;
+        const bool descend = forceKids || e.subtreeDirty_;
+        if (descend) {
+            e.forceChildren_ = false;
+            e.subtreeDirty_ = false;
+            const Affine world = e.world_;
+            const float opacity = e.worldOpacity_;
+            const Vec2 rectSize = e.rectSize_;
+            Vec2 myMin{-e.pivot.x * rectSize.x, -e.pivot.y * rectSize.y};
+            for (size_t i = 0; i < e.children_.size(); ++i) {
+                Element& c = *e.children_[i];
+                if (forceKids || c.layoutDirty_ || (c.shown_ && c.subtreeDirty_))
+                    Visit(c, world, rectSize, myMin, opacity, false, forceKids);
+            }
+        }
+        if (compute || descend)
+            if (auto* sv = e.GetScrollView(); sv && sv->content) sv->ScrollBy({0, 0});  // keep within range
+        if (descend) {
+            // Marks made during this pass on what it already passed wait for the next one.
+            bool below = false;
+            for (auto& c : e.children_) below |= c->layoutDirty_ || (c->shown_ && c->subtreeDirty_);
+            e.subtreeDirty_ = below;
+        }
     }
-    if (auto* l = e.GetLayout()) {
-        l->Apply();
-        rectSize = isRoot ? e.size : (e.anchorMax - e.anchorMin) * parentSize + e.size;
+
+    // The element's own result, as the full pass always computed it.
+    void Compute(Element& e, const Affine& parentWorld, Vec2 parentSize, Vec2 parentMin, float parentOpacity,
+                 bool isRoot) {
+        Vec2 rectSize = isRoot ? e.size.Get() : (e.anchorMax - e.anchorMin) * parentSize + e.size;
+        Affine world;
+        if (!isRoot) {
+            Vec2 anchorPoint{e.anchorMin.x + (e.anchorMax.x - e.anchorMin.x) * e.pivot.x,
+                             e.anchorMin.y + (e.anchorMax.y - e.anchorMin.y) * e.pivot.y};
+            Vec2 pivotPos = parentMin + anchorPoint * parentSize + e.anchoredPosition;
+            Affine local = Affine::Translate(pivotPos);
+            if (e.rotation != 0) local = local * Affine::RotateDegrees(e.rotation);
+            if (e.scale.x != 1 || e.scale.y != 1) local = local * Affine::Scale(e.scale);
+            world = parentWorld * local;
+        }
+        float opacity = parentOpacity * e.opacity;
         e.SetWorld(world, opacity, rectSize);
+        if (!e.IsShownSelf()) return;
+
+        if (auto* t = e.GetText()) t->Relayout(metrics, rectSize.x, textScale);
+        if (auto* s = e.GetSlider(); s && s->fill) {
+            runtime.Drives(e, *s->fill);
+            s->fill->anchorMin.x = 0;
+            s->fill->anchorMax.x = s->NormalizedValue();
+        }
+        if (auto* sv = e.GetScrollView(); sv && sv->content) {
+            Element& c = *sv->content;
+            runtime.Drives(e, c);
+            c.pivot = {0, 1};
+            c.anchorMin = {0, 1};
+            c.anchorMax = {sv->horizontal ? 0.f : 1.f, 1};
+            if (!sv->horizontal) c.size.x = 0;
+            if (!sv->horizontal) c.anchoredPosition.x = 0;
+            if (!sv->vertical) c.anchoredPosition.y = 0;
+        }
+        if (auto* l = e.GetLayout()) {
+            l->Apply();
+            rectSize = isRoot ? e.size.Get() : (e.anchorMax - e.anchorMin) * parentSize + e.size;
+            e.SetWorld(world, opacity, rectSize);
+        }
     }
-    Vec2 myMin{-e.pivot.x * rectSize.x, -e.pivot.y * rectSize.y};
-    for (size_t i = 0; i < e.ChildCount(); ++i)
-        LayoutTree(*e.Child(i), world, rectSize, myMin, opacity, metrics, textScale, false);
-    if (auto* sv = e.GetScrollView(); sv && sv->content) sv->ScrollBy({0, 0});  // keep within range
+};
+
+void Runtime::AddLayoutParts(Element& e) {
+    if (e.partSlot_ != static_cast<size_t>(-1)) return;
+    e.partSlot_ = layoutParts_.size();
+    layoutParts_.push_back(&e);
+}
+
+void Runtime::ForgetLayoutParts(Element& e) {
+    const size_t slot = e.partSlot_;
+    if (slot >= layoutParts_.size() || layoutParts_[slot] != &e) return;
+    layoutParts_[slot] = layoutParts_.back();
+    layoutParts_[slot]->partSlot_ = slot;
+    layoutParts_.pop_back();
+    e.partSlot_ = static_cast<size_t>(-1);
+}
+
+void Runtime::Drives(Element& owner, Element& driven) {
+    auto& list = drivers_[&driven];
+    driven.driven_ = true;
+    for (const Driver& d : list)
+        if (d.owner == &owner && IsAlive(d.life)) return;
+    std::erase_if(list, [](const Driver& d) { return !IsAlive(d.life); });
+    list.push_back({&owner, owner.Weak()});
+}
+
+void Runtime::MarkDrivers(const Element& driven) {
+    auto it = drivers_.find(&driven);
+    if (it == drivers_.end()) return;
+    for (const Driver& d : it->second) {
+        if (!IsAlive(d.life)) continue;
+        // Only while it still drives this element (a fill or content pointer may have moved on).
+        const Slider* s = d.owner->GetSlider();
+        const ScrollView* sv = d.owner->GetScrollView();
+        if ((s && s->fill == &driven) || (sv && sv->content == &driven)) d.owner->MarkLayoutDirtySelf();
+    }
+}
+
+void Runtime::ForgetDriven(const Element& driven) { drivers_.erase(&driven); }
+
+namespace {
+// Whether laying out a scroll view again would move its content: the pinning the pass applies and the clamp
+// to the scroll range after its children.
+bool ScrollWouldChange(const Element& view, const ScrollView& sv) {
+    using detail::SameBits;
+    const Element& c = *sv.content;
+    if (c.Parent() != &view) return true;  // content elsewhere in the tree: laid out on every pass
+    const Vec2 pivot = c.pivot, min = c.anchorMin, max = c.anchorMax, pos = c.anchoredPosition;
+    if (!SameBits(pivot.x, 0) || !SameBits(pivot.y, 1) || !SameBits(min.x, 0) || !SameBits(min.y, 1) ||
+        !SameBits(max.x, sv.horizontal ? 0.f : 1.f) || !SameBits(max.y, 1))
+        return true;
+    if (!sv.horizontal && (!SameBits(c.size.x, 0) || !SameBits(pos.x, 0))) return true;
+    if (!sv.vertical && !SameBits(pos.y, 0)) return true;
+    return !sv.WithinRange();
 }
 }  // namespace
 
+void Runtime::CheckLayoutParts() {
+    for (Element* e : layoutParts_) {
+        if (!e->IsShownInTree()) continue;
+        // A label's lines are its own: relaid here when its text or style changed (a no-op otherwise), with
+        // no walk of the tree. A change of its width marks the element, and the pass lays it out at that
+        // width.
+        if (Text* t = e->GetText(); t && !e->LayoutDirty())
+            t->Relayout(*metrics_, e->CachedRectSize().x, textScale);
+        if (e->LayoutDirty()) continue;
+        if (Slider* s = e->GetSlider(); s && s->fill &&
+                                        (!detail::SameBits(s->fill->anchorMin.x, 0) ||
+                                         !detail::SameBits(s->fill->anchorMax.x, s->NormalizedValue()))) {
+            e->MarkLayoutDirtySelf();
+            continue;
+        }
+        if (ScrollView* sv = e->GetScrollView(); sv && sv->content && ScrollWouldChange(*e, *sv)) {
+            e->MarkLayoutDirtySelf();
+            continue;
+        }
+        if (Layout* l = e->GetLayout(); l && l->SettingsChanged()) e->MarkLayoutDirtySelf();
+    }
+}
+
 void Runtime::UpdateLayout() {
-    if (scene_) LayoutTree(scene_->Root(), {}, {}, {}, 1, *metrics_, textScale, true);
-    LayoutTree(*longLived_, {}, {}, {}, 1, *metrics_, textScale, true);
+    LayoutPass pass{*this, *metrics_, textScale, layoutEverything};
+    if (!layoutEverything) CheckLayoutParts();
+    auto run = [&](Element& root) {
+        if (layoutEverything || root.LayoutDirty() || root.LayoutDirtyBelow())
+            pass.Visit(root, {}, {}, {}, 1, true, layoutEverything);
+    };
+    if (scene_) run(scene_->Root());
+    run(*longLived_);
+    laidOut_ = pass.computed;
 }
 
 // ---- input

@@ -29,7 +29,8 @@ class ScreenRegistry;
 //   5. due delayed calls and sequence waits, by due time, then scheduling order
 //   6. animation states and particle effects advance by dt
 //   7. a requested screen load happens (old tree destroyed, new one built); destroyed objects are freed
-//   8. layout: rectangles, layouts, text lines (so hit testing and drawing see this frame's result)
+//   8. layout of what changed: rectangles, layouts, text lines (so hit testing and drawing see this frame's
+//      result)
 class Runtime {
 public:
     static constexpr float kCanvasWidth = 720;
@@ -59,8 +60,14 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     double Now() const { return scheduler_.Now(); }
     uint64_t FrameCount() const { return frames_; }
-    // Lays out both trees now (the frame does it at its end; the driver calls it before measuring).
+    // Lays out both trees now (the frame does it at its end; the driver calls it before measuring). Only
+    // what changed since the last pass is laid out again (see "Layout on change" in platform/README.md).
     void UpdateLayout();
+    // Lays out every element on every pass, as before layout on change (the reference the incremental
+    // pass is checked against in tests).
+    bool layoutEverything = false;
+    // Elements whose result the last pass computed (0: it walked nothing).
+    size_t LaidOutLastPass() const { return laidOut_; }
 
     // --- drawing on change (a window draws only changed frames and sleeps between them; headless runs
     // every frame regardless). See "Frames on change" in platform/README.md for the rule.
@@ -119,6 +126,15 @@ public:
     void DeferDelete(std::unique_ptr<Component> c);
     void DeferDelete(Sequence s);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
+    // Elements with a label, slider, scroll view or layout: their settings are public fields, so each pass
+    // compares them (a flat list, not a walk of the tree).
+    void AddLayoutParts(Element& e);
+    void ForgetLayoutParts(Element& e);
+    // A slider's fill and a scroll view's content have fields their owner sets on each of its layouts: a
+    // write to them marks that owner.
+    void Drives(Element& owner, Element& driven);
+    void MarkDrivers(const Element& driven);
+    void ForgetDriven(const Element& driven);
     // An element began an animation state or a particle burst: it is stepped each frame until both end
     // (only these are stepped, not the whole tree).
     void StartedMoving(Element& e);
@@ -134,6 +150,15 @@ private:
     void ApplyPendingLoad();
     bool FreeDeferred();
     void DoLoad(std::string_view name);
+
+    void CheckLayoutParts();
+    size_t laidOut_ = 0;
+    struct Driver {
+        Element* owner;
+        std::weak_ptr<LifeToken> life;
+    };
+    std::unordered_map<const Element*, std::vector<Driver>> drivers_;
+    std::vector<Element*> layoutParts_;  // before the trees: their elements leave it as they go
 
     ScreenRegistry* screens_;
     std::unique_ptr<Scene> scene_;

@@ -101,6 +101,7 @@ std::string StripMarkup(std::string_view text) {
 void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    ++textChanges_;
     runsValid_ = false;
 }
 
@@ -130,11 +131,12 @@ size_t CodePointLength(unsigned char lead) {
 
 void Text::Relayout(const TextMetrics& metrics, float maxWidth, float sizeScale) {
     const float size = fontSize * sizeScale;
-    if (laidMetrics_ == &metrics && laidText_ == text_ && laidWidth_ == maxWidth && laidRequest_ == size &&
-        laidBold_ == bold && laidWrap_ == wrap && laidSpacing_ == lineSpacing && laidColor_ == color)
+    if (laidMetrics_ == &metrics && laidTextChanges_ == textChanges_ && laidWidth_ == maxWidth &&
+        laidRequest_ == size && laidBold_ == bold && laidWrap_ == wrap && laidSpacing_ == lineSpacing &&
+        laidColor_ == color)
         return;
     laidMetrics_ = &metrics;
-    laidText_ = text_;
+    laidTextChanges_ = textChanges_;
     laidWidth_ = maxWidth;
     laidRequest_ = size;
     laidBold_ = bold;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,9 @@ private:
     std::vector<Line> lines_;
     float lineHeight_ = 0;
     Vec2 preferred_;
-    // Cache key of the last relayout.
-    std::string laidText_;
+    // Cache key of the last relayout; the text by its count of changes (each pass checks every shown label,
+    // and comparing the strings cost more than the rest of the pass).
+    uint64_t textChanges_ = 0, laidTextChanges_ = static_cast<uint64_t>(-1);
     float laidWidth_ = -1, laidSize_ = -1, laidRequest_ = -1, laidSpacing_ = -1;
     bool laidBold_ = false, laidWrap_ = false;
     Color laidColor_;

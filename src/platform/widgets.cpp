@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/element.h"
@@ -60,7 +61,43 @@ void ScrollView::ScrollBy(Vec2 delta) {
         content->anchoredPosition.y = std::clamp(content->anchoredPosition.y + delta.y, 0.f, range.y);
 }
 
+std::array<uint32_t, 18> Layout::Settings() const {
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return {static_cast<uint32_t>(kind),
+            bits(spacing),
+            spacingY.has_value(),
+            bits(spacingY.value_or(0)),
+            bits(paddingLeft),
+            bits(paddingRight),
+            bits(paddingTop),
+            bits(paddingBottom),
+            bits(alignment.x),
+            bits(alignment.y),
+            controlChildWidth,
+            controlChildHeight,
+            bits(cellSize.x),
+            bits(cellSize.y),
+            static_cast<uint32_t>(columns),
+            fitContent,
+            reverse,
+            1};  // never all zero: a fresh layout counts as changed
+}
+
+bool ScrollView::WithinRange() const {
+    if (!content) return true;
+    Vec2 range = ScrollRange(*element_, *content);
+    const Vec2 at = content->anchoredPosition;
+    if (horizontal &&
+        std::bit_cast<uint32_t>(std::clamp(at.x + 0.f, -range.x, 0.f)) != std::bit_cast<uint32_t>(at.x))
+        return false;
+    if (vertical &&
+        std::bit_cast<uint32_t>(std::clamp(at.y + 0.f, 0.f, range.y)) != std::bit_cast<uint32_t>(at.y))
+        return false;
+    return true;
+}
+
 void Layout::Apply() {
+    applied_ = Settings();
     Element& box = *element_;
     std::vector<Element*> kids;
     for (size_t i = 0; i < box.ChildCount(); ++i)

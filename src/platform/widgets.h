@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,8 @@ public:
     void SetNormalizedPosition(Vec2 p);
     Vec2 NormalizedPosition() const;
     void ScrollBy(Vec2 delta);  // in layout units, as a finger moves (up moves content up)
+    // Whether ScrollBy({0, 0}) would leave the content where it is (the layout pass's clamp).
+    bool WithinRange() const;
 
 private:
     Element* element_;
@@ -121,9 +124,14 @@ public:
 
     // Applies the layout to the container's children (the layout pass calls this).
     void Apply();
+    // Whether a setting changed since the last Apply() (the settings are public fields, so the layout pass
+    // compares them to find a container to lay out again).
+    bool SettingsChanged() const { return Settings() != applied_; }
 
 private:
+    std::array<uint32_t, 18> Settings() const;
     Element* element_;
+    std::array<uint32_t, 18> applied_{};
 };
 
 // A burst of small coloured squares flying out from the element's centre. Simulated by the platform (the

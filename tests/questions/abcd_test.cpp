@@ -273,7 +273,7 @@ TEST_F(AbcdTest, RemovedAnswersAndASpentHintTakeNoTaps) {
     float largest = 0;
     for (int f = 0; f < 20; ++f) {
         Step(kFrame);
-        largest = std::max(largest, c.HintButton->scale.x);
+        largest = std::max<float>(largest, c.HintButton->scale.x);
     }
     EXPECT_FLOAT_EQ(largest, 0);
 

@@ -440,7 +440,7 @@ TEST_F(KeyboardTest, KeysAlreadyUsedDoNotPopBackWhenTheQuestionEnds) {
     auto watch = [&](std::initializer_list<pf::Element*> elements, int frames) {
         for (int f = 0; f < frames; ++f) {
             Step(kFrame);
-            for (pf::Element* e : elements) largest = std::max(largest, e->scale.x);
+            for (pf::Element* e : elements) largest = std::max<float>(largest, e->scale.x);
         }
     };
     Game().HideCurrentState();

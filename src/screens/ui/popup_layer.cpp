@@ -72,7 +72,7 @@ public:
     pf::Text* Label = nullptr;
 
     void Update(float) override {
-        float height = std::max(View->size.y, Label->PreferredSize().y + 24);
+        float height = std::max<float>(View->size.y, Label->PreferredSize().y + 24);
         if (Content->size.y != height) {
             Content->size.y = height;
             Label->GetElement().size.y = height;
