@@ -5,9 +5,18 @@
 #include <cmath>
 
 #include "platform/element.h"
+#include "platform/lifetime.h"
 #include "platform/runtime.h"
 
 namespace pf {
+
+ElementRef& ElementRef::operator=(Element* e) {
+    element_ = e;
+    life_ = e ? e->Weak() : std::weak_ptr<LifeToken>();
+    return *this;
+}
+
+Element* ElementRef::get() const { return element_ && IsAlive(life_) ? element_ : nullptr; }
 
 void Button::Click() {
     if (!interactable) return;

@@ -54,6 +54,23 @@ private:
     Element* element_;
 };
 
+// A pointer to an element that reads as none once that element is destroyed, for the elements a widget
+// drives (a slider's fill, a scroll view's content): a widget never writes through a dangling pointer.
+class ElementRef {
+public:
+    ElementRef() = default;
+    ElementRef(Element* e) { *this = e; }  // NOLINT: reads and assigns as the plain pointer it replaces
+    ElementRef& operator=(Element* e);
+    Element* get() const;
+    operator Element*() const { return get(); }  // NOLINT
+    Element* operator->() const { return get(); }
+    Element& operator*() const { return *get(); }
+
+private:
+    Element* element_ = nullptr;
+    std::weak_ptr<LifeToken> life_;
+};
+
 // A horizontal bar whose fill element's right anchor follows the value. The fill is any element; by
 // convention it is the slider element's second child. Display-only unless `interactable`.
 class Slider {
@@ -65,7 +82,7 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = false;
-    Element* fill = nullptr;
+    ElementRef fill;
     Callbacks<float> OnValueChanged;
 
     float Value() const { return value_; }
@@ -84,7 +101,7 @@ public:
     explicit ScrollView(Element& owner) : element_(&owner) {}
     Element& GetElement() const { return *element_; }
 
-    Element* content = nullptr;
+    ElementRef content;
     bool horizontal = false;
     bool vertical = true;
 

@@ -180,6 +180,34 @@ TEST_F(SceneTest, SliderFillAndNativeSize) {
     EXPECT_FLOAT_EQ(slider.NormalizedValue(), 0.25f);
 }
 
+// The elements a slider and a scroll view drive may go before them; the widgets then drive nothing.
+TEST_F(SceneTest, ASliderOrScrollViewOutlivingWhatItDrivesLeavesItAlone) {
+    auto& bar = Root().AddChild("Bar");
+    bar.size = {400, 20};
+    auto& fill = bar.AddChild("Fill");
+    auto& slider = bar.AddSlider();
+    slider.fill = &fill;
+    auto& view = Root().AddChild("View");
+    view.size = {200, 200};
+    auto& content = view.AddChild("Content");
+    content.size = {200, 800};
+    auto& scroll = view.AddScrollView();
+    scroll.content = &content;
+    runtime.Frame(1.f / 60);
+    EXPECT_EQ(slider.fill.get(), &fill);
+
+    fill.Destroy();
+    content.Destroy();
+    runtime.Frame(1.f / 60);  // the memory goes at the end of a frame
+    EXPECT_EQ(slider.fill.get(), nullptr);
+    EXPECT_EQ(scroll.content.get(), nullptr);
+    slider.SetValue(0.5f);
+    scroll.ScrollBy({0, 100});
+    EXPECT_EQ(scroll.NormalizedPosition().y, 0.f);
+    runtime.Frame(1.f / 60);
+    runtime.UpdateLayout();
+}
+
 TEST_F(SceneTest, ButtonListenerBoundToDestroyedOwnerIsSkipped) {
     auto& owner = Root().AddChild("Owner").AddComponent<Marker>();
     auto& b = Root().AddChild("B").AddButton();
