@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/value.h"
+
+// A text of loaded content: a view into its TextStore that reads like a std::string where one is asked
+// for (the conversion copies it).
+class ContentText : public std::string_view {
+public:
+    constexpr ContentText() = default;
+    constexpr ContentText(std::string_view text) : std::string_view(text) {}  // NOLINT
+    operator std::string() const { return std::string(data(), size()); }      // NOLINT
+};
+
+inline std::string operator+(const std::string& a, ContentText b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, const std::string& b) { return std::string(a).append(b); }
+inline std::string operator+(const char* a, ContentText b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, const char* b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, ContentText b) { return std::string(a).append(b); }
+
+// Texts of loaded content, copied in once and never moved, so views into it stay valid while any owner
+// lives. The loader makes one per file; every question of that file holds it, and so does every copy of
+// those questions. A store that another owner shares is never written again: Extend gives a new one that
+// keeps the old one alive.
+class TextStore {
+public:
+    explicit TextStore(std::size_t firstChunk = 0, std::shared_ptr<const TextStore> parent = nullptr);
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
+    std::string_view Add(std::string_view text);
+    // Room for `n` texts, filled by the caller.
+    ContentText* AddList(std::size_t n);
+
+    // `store` when only the caller owns it, else a new store whose parent is `store`.
+    static std::shared_ptr<TextStore> Writable(std::shared_ptr<TextStore> store);
+
+private:
+    char* Take(std::size_t bytes, std::size_t align);
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::shared_ptr<const TextStore> parent_;
+};
+
+// A field of a question or of its answer: none, a text, a 32-bit integer, a boolean or a list of texts.
+// Texts are views into the TextStore of the ContentFields that holds the value; read them while the
+// question lives, and copy them (ToValue, std::string) to keep them longer. As with Value, asking for
+// another kind yields that kind's empty value.
+class ContentValue {
+public:
+    enum class Kind : uint8_t { None, Text, Int, Bool, Texts };
+
+    ContentValue() = default;
+    static ContentValue OfText(std::string_view text) {
+        ContentValue v;
+        v.kind_ = Kind::Text;
+        v.data_ = text.data();
+        v.size_ = text.size();
+        return v;
+    }
+    static ContentValue OfInt(int32_t n) {
+        ContentValue v;
+        v.kind_ = Kind::Int;
+        v.number_ = n;
+        return v;
+    }
+    static ContentValue OfBool(bool b) {
+        ContentValue v;
+        v.kind_ = Kind::Bool;
+        v.number_ = b ? 1 : 0;
+        return v;
+    }
+    static ContentValue OfTexts(std::span<const ContentText> texts) {
+        ContentValue v;
+        v.kind_ = Kind::Texts;
+        v.data_ = texts.data();
+        v.size_ = texts.size();
+        return v;
+    }
+
+    Kind kind() const { return kind_; }
+    bool IsNone() const { return kind_ == Kind::None; }
+    bool IsText() const { return kind_ == Kind::Text; }
+    bool IsInt() const { return kind_ == Kind::Int; }
+    bool IsBool() const { return kind_ == Kind::Bool; }
+    bool IsTextList() const { return kind_ == Kind::Texts; }
+
+    ContentText Text() const {
+        return IsText() ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
+    }
+    int32_t Int() const { return IsInt() ? number_ : 0; }
+    bool Bool() const { return IsBool() && number_ != 0; }
+    std::span<const ContentText> Texts() const {
+        if (!IsTextList()) return {};
+        return {static_cast<const ContentText*>(data_), size_};
+    }
+
+    // As Value::ToDisplayText: text unchanged, "True"/"False", decimal, lists joined with ", ", none "".
+    std::string ToDisplayText() const;
+    // An owning copy, for keeping past the question's life.
+    Value ToValue() const;
+
+    friend bool operator==(const ContentValue& a, const ContentValue& b);
+    friend bool operator==(const ContentValue& a, const Value& b) { return a.ToValue() == b; }
+
+private:
+    const void* data_ = nullptr;
+    std::size_t size_ = 0;
+    int32_t number_ = 0;
+    Kind kind_ = Kind::None;
+};
+
+// The fields of a question or of its answer, in insertion order, with their texts in one shared store.
+// Content records hold at most four keys, kept in place; a fifth moves them all to the heap.
+class ContentFields {
+public:
+    using Entry = std::pair<ContentText, ContentValue>;
+
+    ContentFields() = default;
+    // Texts and keys of the values (loader use) must live in `store` or in static storage.
+    explicit ContentFields(std::shared_ptr<TextStore> store) : store_(std::move(store)) {}
+    ContentFields(const ContentFields&) = default;
+    ContentFields& operator=(const ContentFields&) = default;
+    ContentFields(ContentFields&&) noexcept = default;
+    ContentFields& operator=(ContentFields&&) noexcept = default;
+
+    // The stored value, or a none value when the key is absent.
+    const ContentValue& Get(std::string_view key) const;
+    // The stored value, or nullptr when the key is absent (to tell an absent key from a stored none).
+    const ContentValue* Find(std::string_view key) const;
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+    const ContentValue& operator[](std::string_view key) const { return Get(key); }
+
+    // Replaces the value of an existing key (keeping its place) or appends the key; texts are copied.
+    void Set(std::string_view key, const Value& value);
+    // Loader use: appends a key not yet present whose key and texts outlive this map (see the constructor).
+    void AppendLoaded(std::string_view key, ContentValue value);
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Entry* begin() const { return data(); }
+    const Entry* end() const { return data() + count_; }
+
+    friend bool operator==(const ContentFields& a, const ContentFields& b);
+
+private:
+    static constexpr std::size_t kInPlace = 4;
+
+    const Entry* data() const { return spill_.empty() ? inPlace_.data() : spill_.data(); }
+    Entry* data() { return spill_.empty() ? inPlace_.data() : spill_.data(); }
+    void Append(Entry e);
+
+    std::array<Entry, kInPlace> inPlace_{};
+    std::vector<Entry> spill_;  // all entries once there are more than kInPlace
+    std::size_t count_ = 0;
+    std::shared_ptr<TextStore> store_;
+};
