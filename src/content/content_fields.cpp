@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 const ContentValue kNone;
@@ -122,17 +123,17 @@ const ContentValue* ContentFields::Find(std::string_view key) const {
     return nullptr;
 }
 
+static_assert(std::is_trivially_copyable_v<ContentFields::Entry>);
+
 void ContentFields::Append(Entry e) {
-    if (count_ < kInPlace && spill_.empty()) {
-        inPlace_[count_++] = e;
+    if (count_ < kInPlace) {
+        InPlace()[count_++] = e;
         return;
     }
-    if (spill_.empty()) spill_.assign(inPlace_.begin(), inPlace_.end());
+    if (count_ == kInPlace) spill_.assign(InPlace(), InPlace() + kInPlace);
     spill_.push_back(e);
     ++count_;
 }
-
-void ContentFields::AppendLoaded(std::string_view key, ContentValue value) { Append({key, value}); }
 
 void ContentFields::Set(std::string_view key, const Value& value) {
     store_ = TextStore::Writable(std::move(store_));

@@ -125,7 +125,11 @@ private:
 // Content records hold at most four keys, kept in place; a fifth moves them all to the heap.
 class ContentFields {
 public:
-    using Entry = std::pair<ContentText, ContentValue>;
+    struct Entry {
+        ContentText first;  // the key
+        ContentValue second;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
 
     ContentFields() = default;
     // Texts and keys of the values (loader use) must live in `store` or in static storage.
@@ -144,8 +148,17 @@ public:
 
     // Replaces the value of an existing key (keeping its place) or appends the key; texts are copied.
     void Set(std::string_view key, const Value& value);
-    // Loader use: appends a key not yet present whose key and texts outlive this map (see the constructor).
-    void AppendLoaded(std::string_view key, ContentValue value);
+    // Loader use: the store of the texts of the values appended with AppendLoaded.
+    void SetStore(const std::shared_ptr<TextStore>& store) { store_ = store; }
+    // Loader use: appends a key not yet present whose key and texts outlive this map (a static key, texts in
+    // the store).
+    void AppendLoaded(std::string_view key, ContentValue value) {
+        if (count_ < kInPlace) {
+            InPlace()[count_++] = Entry{key, value};
+            return;
+        }
+        Append(Entry{key, value});
+    }
 
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -157,11 +170,15 @@ public:
 private:
     static constexpr std::size_t kInPlace = 4;
 
-    const Entry* data() const { return spill_.empty() ? inPlace_.data() : spill_.data(); }
-    Entry* data() { return spill_.empty() ? inPlace_.data() : spill_.data(); }
+    Entry* InPlace() { return reinterpret_cast<Entry*>(inPlace_); }
+    const Entry* InPlace() const { return reinterpret_cast<const Entry*>(inPlace_); }
+    const Entry* data() const { return count_ <= kInPlace ? InPlace() : spill_.data(); }
+    Entry* data() { return count_ <= kInPlace ? InPlace() : spill_.data(); }
     void Append(Entry e);
 
-    std::array<Entry, kInPlace> inPlace_{};
+    // Raw room: entries are written as they come, so a new map costs no clearing (the loader makes
+    // thousands). Entry is trivially copyable, so the default copy is right.
+    alignas(Entry) unsigned char inPlace_[kInPlace * sizeof(Entry)];
     std::vector<Entry> spill_;  // all entries once there are more than kInPlace
     std::size_t count_ = 0;
     std::shared_ptr<TextStore> store_;

@@ -411,7 +411,7 @@ public:
         simdjson::dom::object obj;
         if (v.get_object().get(obj)) return false;
         uint32_t seenSlots = 0;
-        std::optional<KeySet<std::string_view>> seenOthers;
+        std::unique_ptr<KeySet<std::string_view>> seenOthers;  // made for the first other key only
         for (auto field : obj) {
             const int slot = slotOf(field.key);
             if (slot >= 0) {
@@ -419,7 +419,7 @@ public:
                 if (seenSlots & bit) return false;
                 seenSlots |= bit;
             } else {
-                if (!seenOthers) seenOthers.emplace();
+                if (!seenOthers) seenOthers = std::make_unique<KeySet<std::string_view>>();
                 if (!seenOthers->Insert(field.key)) return false;
             }
             if (!onField(slot, field.key, field.value, nullptr)) return false;
@@ -796,12 +796,12 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
         out.pop_back();
         return false;
     }
-    q.properties = ContentFields(store);
+    q.properties.SetStore(store);
     if (traits.hasQuestion) {
         q.properties.AppendLoaded(content_keys::kQuestion, ContentValue::OfText(questionText));
         if (traits.hasImage) q.properties.AppendLoaded(content_keys::kImage, ContentValue::OfText(image));
     }
-    q.answer.properties = ContentFields(store);
+    q.answer.properties.SetStore(store);
     BuildAnswer(kind, a, q.answer.properties);
     return true;
 }
