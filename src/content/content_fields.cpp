@@ -19,25 +19,20 @@ TextStore::TextStore(std::size_t firstChunk, std::shared_ptr<const TextStore> pa
     }
 }
 
-char* TextStore::Take(std::size_t bytes, std::size_t align) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
-    if (!next_ || pad + bytes > left_) {
-        std::size_t size = std::max(bytes + align, kMinChunk);
-        chunks_.emplace_back(new char[size]);
-        next_ = chunks_.back().get();
-        left_ = size;
-        pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
-    }
-    char* p = next_ + pad;
-    next_ = p + bytes;
-    left_ -= pad + bytes;
-    return p;
+char* TextStore::TakeNewChunk(std::size_t bytes, std::size_t align) {
+    const std::size_t size = std::max(bytes + align, kMinChunk);
+    chunks_.emplace_back(new char[size]);
+    next_ = chunks_.back().get();
+    left_ = size;
+    return Take(bytes, align);
 }
 
 std::string_view TextStore::Add(std::string_view text) {
     if (text.empty()) return {};
-    char* p = Take(text.size(), 1);
+    // NUL-terminated, for ContentString::c_str.
+    char* p = Take(text.size() + 1, 1);
     std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
     return {p, text.size()};
 }
 
@@ -51,6 +46,38 @@ ContentText* TextStore::AddList(std::size_t n) {
 std::shared_ptr<TextStore> TextStore::Writable(std::shared_ptr<TextStore> store) {
     if (store && store.use_count() == 1) return store;
     return std::make_shared<TextStore>(0, std::move(store));
+}
+
+void ContentString::Own(std::string_view text) {
+    char* to;
+    std::unique_ptr<char[]> big;
+    if (text.size() < kSmall) {
+        to = small_;
+    } else {
+        big.reset(new char[text.size() + 1]);
+        to = big.get();
+    }
+    // `text` may be this string's own bytes: copy before letting the old ones go.
+    std::memmove(to, text.data(), text.size());
+    to[text.size()] = '\0';
+    if (big)
+        big_ = std::move(big);
+    else
+        big_.reset();
+    View({to, text.size()});
+}
+
+void ContentString::Take(ContentString&& other) {
+    const std::string_view text = other;
+    if (text.data() == other.small_) {
+        std::memcpy(small_, other.small_, text.size() + 1);
+        View({small_, text.size()});
+    } else {
+        big_ = std::move(other.big_);  // a view into the store, or the bytes just taken
+        View(text);
+    }
+    other.big_.reset();
+    other.View({});
 }
 
 std::string ContentValue::ToDisplayText() const {
@@ -147,7 +174,7 @@ void ContentFields::Set(std::string_view key, const Value& value) {
     } else if (value.IsTextList()) {
         const auto& texts = value.Texts();
         ContentText* list = store_->AddList(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) list[i] = store_->Add(texts[i]);
+        for (std::size_t i = 0; i < texts.size(); ++i) list[i] = ContentText(store_->Add(texts[i]));
         v = ContentValue::OfTexts({list, texts.size()});
     } else if (!value.IsNone()) {
         v = ContentValue::OfText(store_->Add(value.ToDisplayText()));  // kinds content never holds
@@ -159,7 +186,7 @@ void ContentFields::Set(std::string_view key, const Value& value) {
             return;
         }
     }
-    Append({store_->Add(key), v});
+    Append({ContentText(store_->Add(key)), v});
 }
 
 bool operator==(const ContentFields& a, const ContentFields& b) {

@@ -17,8 +17,8 @@
 class ContentText : public std::string_view {
 public:
     constexpr ContentText() = default;
-    constexpr ContentText(std::string_view text) : std::string_view(text) {}  // NOLINT
-    operator std::string() const { return std::string(data(), size()); }      // NOLINT
+    constexpr explicit ContentText(std::string_view text) : std::string_view(text) {}
+    operator std::string() const { return std::string(data(), size()); }  // NOLINT
 };
 
 inline std::string operator+(const std::string& a, ContentText b) { return std::string(a).append(b); }
@@ -26,6 +26,45 @@ inline std::string operator+(ContentText a, const std::string& b) { return std::
 inline std::string operator+(const char* a, ContentText b) { return std::string(a).append(b); }
 inline std::string operator+(ContentText a, const char* b) { return std::string(a).append(b); }
 inline std::string operator+(ContentText a, ContentText b) { return std::string(a).append(b); }
+
+// A text of a question record: a view into its TextStore when loaded, else (set by code, or copied) its
+// own bytes. A copy always owns its bytes, so no copy can outlive what it reads; the record's fields and
+// texts are read through views only while the record holds its store.
+class ContentString : public ContentText {
+public:
+    ContentString() = default;
+    ContentString(std::string_view text) { Own(text); }                                // NOLINT
+    ContentString(const std::string& text) : ContentString(std::string_view(text)) {}  // NOLINT
+    ContentString(const char* text) : ContentString(std::string_view(text)) {}         // NOLINT
+    ContentString(const ContentString& other) : ContentText() { Own(other); }
+    ContentString(ContentString&& other) noexcept { Take(std::move(other)); }
+    ContentString& operator=(const ContentString& other) {
+        if (this != &other) Own(other);
+        return *this;
+    }
+    ContentString& operator=(ContentString&& other) noexcept {
+        if (this != &other) Take(std::move(other));
+        return *this;
+    }
+
+    // Loader use: a view of NUL-terminated bytes in the store the record holds.
+    static ContentString Viewing(std::string_view stored) {
+        ContentString s;
+        s.View(stored);
+        return s;
+    }
+
+    const char* c_str() const { return empty() ? "" : data(); }
+
+private:
+    void View(std::string_view text) { static_cast<std::string_view&>(*this) = text; }
+    void Own(std::string_view text);
+    void Take(ContentString&& other);
+
+    static constexpr std::size_t kSmall = 16;  // with the NUL: ids, kinds and most category names
+    char small_[kSmall];
+    std::unique_ptr<char[]> big_;
+};
 
 // Texts of loaded content, copied in once and never moved, so views into it stay valid while any owner
 // lives. The loader makes one per file; every question of that file holds it, and so does every copy of
@@ -45,7 +84,15 @@ public:
     static std::shared_ptr<TextStore> Writable(std::shared_ptr<TextStore> store);
 
 private:
-    char* Take(std::size_t bytes, std::size_t align);
+    char* Take(std::size_t bytes, std::size_t align) {
+        const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+        if (!next_ || pad + bytes > left_) return TakeNewChunk(bytes, align);
+        char* p = next_ + pad;
+        next_ = p + bytes;
+        left_ -= pad + bytes;
+        return p;
+    }
+    char* TakeNewChunk(std::size_t bytes, std::size_t align);
 
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* next_ = nullptr;
@@ -66,7 +113,7 @@ public:
         ContentValue v;
         v.kind_ = Kind::Text;
         v.data_ = text.data();
-        v.size_ = text.size();
+        v.size_ = static_cast<uint32_t>(text.size());
         return v;
     }
     static ContentValue OfInt(int32_t n) {
@@ -85,7 +132,7 @@ public:
         ContentValue v;
         v.kind_ = Kind::Texts;
         v.data_ = texts.data();
-        v.size_ = texts.size();
+        v.size_ = static_cast<uint32_t>(texts.size());
         return v;
     }
 
@@ -97,7 +144,8 @@ public:
     bool IsTextList() const { return kind_ == Kind::Texts; }
 
     ContentText Text() const {
-        return IsText() ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
+        return ContentText(IsText() ? std::string_view(static_cast<const char*>(data_), size_)
+                                    : std::string_view());
     }
     int32_t Int() const { return IsInt() ? number_ : 0; }
     bool Bool() const { return IsBool() && number_ != 0; }
@@ -116,8 +164,10 @@ public:
 
 private:
     const void* data_ = nullptr;
-    std::size_t size_ = 0;
-    int32_t number_ = 0;
+    union {
+        uint32_t size_ = 0;  // texts
+        int32_t number_;     // integers and booleans
+    };
     Kind kind_ = Kind::None;
 };
 
@@ -154,10 +204,10 @@ public:
     // the store).
     void AppendLoaded(std::string_view key, ContentValue value) {
         if (count_ < kInPlace) {
-            InPlace()[count_++] = Entry{key, value};
+            InPlace()[count_++] = Entry{ContentText(key), value};
             return;
         }
-        Append(Entry{key, value});
+        Append(Entry{ContentText(key), value});
     }
 
     std::size_t size() const { return count_; }
@@ -179,7 +229,7 @@ private:
     // Raw room: entries are written as they come, so a new map costs no clearing (the loader makes
     // thousands). Entry is trivially copyable, so the default copy is right.
     alignas(Entry) unsigned char inPlace_[kInPlace * sizeof(Entry)];
+    uint32_t count_ = 0;
     std::vector<Entry> spill_;  // all entries once there are more than kInPlace
-    std::size_t count_ = 0;
     std::shared_ptr<TextStore> store_;
 };

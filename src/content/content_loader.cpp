@@ -514,10 +514,58 @@ template <class R>
 bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std::vector<std::string>& out) {
     out.clear();
     if (r.IsNull(v)) return true;
+    out.reserve(r.SizeHint(v));
     return r.Elements(v, key, at, "an array of texts", [&](typename R::V& elem, const char* eat) {
         out.emplace_back();
         return ReadText(r, elem, key, eat, out.back());
     });
+}
+
+bool KeyIs(std::string_view key, std::string_view literal) {
+    return key.size() == literal.size() && std::memcmp(key.data(), literal.data(), literal.size()) == 0;
+}
+
+// Slots of the keys a category record knows; -1 for any other key.
+enum CategorySlot {
+    kCatId,
+    kCatName,
+    kCatDifficulty,
+    kCatCategories,
+    kCatPointsNeeded,
+    kCatMixedPoints,
+    kCatMixedCategory,
+    kCatFixedCategory,
+    kCatUnlockedBy,
+    kCatUnlocks,
+    kCatImage,
+    kCatColor,
+};
+
+int CategorySlotOf(std::string_view key) {
+    switch (key.size()) {
+        case 2:
+            return KeyIs(key, "id") ? kCatId : -1;
+        case 4:
+            return KeyIs(key, "name") ? kCatName : -1;
+        case 7:
+            return KeyIs(key, "unlocks") ? kCatUnlocks : -1;
+        case 10:
+            return KeyIs(key, "categories")   ? kCatCategories
+                   : KeyIs(key, "difficulty") ? kCatDifficulty
+                   : KeyIs(key, "unlockedBy") ? kCatUnlockedBy
+                                              : -1;
+        case 13:
+            return KeyIs(key, "categoryImage") ? kCatImage : KeyIs(key, "categoryColor") ? kCatColor : -1;
+        case 19:
+            return KeyIs(key, "mixedPointsCategory")   ? kCatMixedCategory
+                   : KeyIs(key, "fixedPointsCategory") ? kCatFixedCategory
+                                                       : -1;
+        case 20:
+            return KeyIs(key, "categoryPointsNeeded")   ? kCatPointsNeeded
+                   : KeyIs(key, "mixedPointsForAnswer") ? kCatMixedPoints
+                                                        : -1;
+    }
+    return -1;
 }
 
 template <class R>
@@ -532,29 +580,44 @@ bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Categ
         s->categories.push_back(RecordSource{r.file(), r.Pos(at), {}});
     }
     Category& c = out.emplace_back();
-    return r.Fields(value, "categories", at, [&](std::string_view key, typename R::V& v, const char* vat) {
-        // Children append to the same source list, so look the record up again each time.
-        if (auto* s = r.sources()) r.Note(&s->categories[recIndex], {}, key, vat);
-        if (key == "id") return ReadText(r, v, key, vat, c.id);
-        if (key == "name") return ReadText(r, v, key, vat, c.name);
-        if (key == "difficulty") return ReadText(r, v, key, vat, c.difficulty);
-        if (key == "categories") {
-            c.categories.clear();
-            if (r.IsNull(v)) return true;
-            return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
-                return ParseCategory(r, elem, eat, c.categories, depth + 1);
-            });
-        }
-        if (key == "categoryPointsNeeded") return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
-        if (key == "mixedPointsForAnswer") return ReadInt(r, v, key, vat, c.mixedPointsForAnswer);
-        if (key == "mixedPointsCategory") return ReadBool(r, v, key, vat, c.mixedPointsCategory);
-        if (key == "fixedPointsCategory") return ReadBool(r, v, key, vat, c.fixedPointsCategory);
-        if (key == "unlockedBy") return ReadTexts(r, v, key, vat, c.unlockedBy);
-        if (key == "unlocks") return ReadTexts(r, v, key, vat, c.unlocks);
-        if (key == "categoryImage") return ReadText(r, v, key, vat, c.categoryImage);
-        if (key == "categoryColor") return ReadText(r, v, key, vat, c.categoryColor);
-        return true;  // unknown keys are ignored
-    });
+    return r.FieldsBy(
+        value, "categories", at, [](std::string_view k) { return CategorySlotOf(k); },
+        [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
+            // Children append to the same source list, so look the record up again each time.
+            if (auto* s = r.sources()) r.Note(&s->categories[recIndex], {}, key, vat);
+            switch (slot) {
+                case kCatId:
+                    return ReadText(r, v, key, vat, c.id);
+                case kCatName:
+                    return ReadText(r, v, key, vat, c.name);
+                case kCatDifficulty:
+                    return ReadText(r, v, key, vat, c.difficulty);
+                case kCatCategories:
+                    c.categories.clear();
+                    if (r.IsNull(v)) return true;
+                    c.categories.reserve(r.SizeHint(v));
+                    return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
+                        return ParseCategory(r, elem, eat, c.categories, depth + 1);
+                    });
+                case kCatPointsNeeded:
+                    return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
+                case kCatMixedPoints:
+                    return ReadInt(r, v, key, vat, c.mixedPointsForAnswer);
+                case kCatMixedCategory:
+                    return ReadBool(r, v, key, vat, c.mixedPointsCategory);
+                case kCatFixedCategory:
+                    return ReadBool(r, v, key, vat, c.fixedPointsCategory);
+                case kCatUnlockedBy:
+                    return ReadTexts(r, v, key, vat, c.unlockedBy);
+                case kCatUnlocks:
+                    return ReadTexts(r, v, key, vat, c.unlocks);
+                case kCatImage:
+                    return ReadText(r, v, key, vat, c.categoryImage);
+                case kCatColor:
+                    return ReadText(r, v, key, vat, c.categoryColor);
+            }
+            return true;  // unknown keys are ignored
+        });
 }
 
 struct KindTraits {
@@ -605,6 +668,16 @@ bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at
     return true;
 }
 
+// A record's own text, viewing the store the record holds.
+template <class R>
+bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+                      ContentString& out) {
+    std::string_view s;
+    if (!ReadStoredText(r, v, key, at, store, s)) return false;
+    out = ContentString::Viewing(s);
+    return true;
+}
+
 template <class R>
 bool ReadStoredTexts(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
                      std::span<const ContentText>& out) {
@@ -621,10 +694,6 @@ bool ReadStoredTexts(R& r, typename R::V& v, std::string_view key, const char* a
     std::copy(scratch.begin(), scratch.end(), list);
     out = {list, scratch.size()};
     return true;
-}
-
-bool KeyIs(std::string_view key, std::string_view literal) {
-    return key.size() == literal.size() && std::memcmp(key.data(), literal.data(), literal.size()) == 0;
 }
 
 // Slots of the keys a question record knows; -1 for any other key.
@@ -688,7 +757,7 @@ bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* 
                  AnswerFields& a, RecordSource* rec) {
     if (r.IsNull(value)) return true;
     return r.FieldsBy(
-        value, "answer", at, AnswerSlotOf,
+        value, "answer", at, [](std::string_view k) { return AnswerSlotOf(k); },
         [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
             r.Note(rec, "answer.", key, vat);
             switch (kind) {
@@ -768,30 +837,30 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
     Question& q = out.emplace_back();
     std::string_view questionText, image;
     AnswerFields a;
-    bool ok = r.FieldsBy(value, "questions", at, QuestionSlotOf,
-                         [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
-                             r.Note(rec, {}, key, vat);
-                             switch (slot) {
-                                 case kSlotType:
-                                     return ReadText(r, v, key, vat, q.type);
-                                 case kSlotCategory:
-                                     return ReadText(r, v, key, vat, q.category);
-                                 case kSlotAnswerType:
-                                     return ReadText(r, v, key, vat, q.answerType);
-                                 case kSlotUuid:
-                                     return ReadText(r, v, key, vat, q.uuid);
-                                 case kSlotId:
-                                     return !traits.hasId || ReadInt(r, v, key, vat, q.id);
-                                 case kSlotQuestion:
-                                     return !traits.hasQuestion ||
-                                            ReadStoredText(r, v, key, vat, *store, questionText);
-                                 case kSlotImage:
-                                     return !traits.hasImage || ReadStoredText(r, v, key, vat, *store, image);
-                                 case kSlotAnswer:
-                                     return ParseAnswer(r, kind, v, vat, *store, a, rec);
-                             }
-                             return true;  // unknown keys are ignored
-                         });
+    bool ok = r.FieldsBy(
+        value, "questions", at, [](std::string_view k) { return QuestionSlotOf(k); },
+        [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
+            r.Note(rec, {}, key, vat);
+            switch (slot) {
+                case kSlotType:
+                    return ReadStoredString(r, v, key, vat, *store, q.type);
+                case kSlotCategory:
+                    return ReadStoredString(r, v, key, vat, *store, q.category);
+                case kSlotAnswerType:
+                    return ReadStoredString(r, v, key, vat, *store, q.answerType);
+                case kSlotUuid:
+                    return ReadStoredString(r, v, key, vat, *store, q.uuid);
+                case kSlotId:
+                    return !traits.hasId || ReadInt(r, v, key, vat, q.id);
+                case kSlotQuestion:
+                    return !traits.hasQuestion || ReadStoredText(r, v, key, vat, *store, questionText);
+                case kSlotImage:
+                    return !traits.hasImage || ReadStoredText(r, v, key, vat, *store, image);
+                case kSlotAnswer:
+                    return ParseAnswer(r, kind, v, vat, *store, a, rec);
+            }
+            return true;  // unknown keys are ignored
+        });
     if (!ok) {
         out.pop_back();
         return false;
@@ -813,6 +882,7 @@ bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
         out.clear();
         if (auto* s = r.sources()) s->categories.clear();
         if (r.IsNull(v)) return true;
+        out.reserve(r.SizeHint(v));
         return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
             return ParseCategory(r, elem, eat, out, 1);
         });

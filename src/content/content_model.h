@@ -54,11 +54,11 @@ inline constexpr std::string_view kIsCorrect = "isCorrect";
 }  // namespace content_keys
 
 struct Question {
-    std::string type;        // "text" or "image"
-    std::string category;    // id of the leaf category
-    int32_t id = 0;          // 0 for pick-earliest and arrange-events
-    std::string answerType;  // "text_abcd", "tf", "guess", "pick_earliest", "arrange_events"
-    std::string uuid;
+    ContentString type;        // "text" or "image"
+    ContentString category;    // id of the leaf category
+    int32_t id = 0;            // 0 for pick-earliest and arrange-events
+    ContentString answerType;  // "text_abcd", "tf", "guess", "pick_earliest", "arrange_events"
+    ContentString uuid;
     ContentFields properties;  // "question"; "image" for image questions
     QuestionAnswer answer;
 
