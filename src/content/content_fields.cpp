@@ -58,7 +58,7 @@ void ContentString::Own(std::string_view text) {
         to = big.get();
     }
     // `text` may be this string's own bytes: copy before letting the old ones go.
-    std::memmove(to, text.data(), text.size());
+    if (!text.empty()) std::memmove(to, text.data(), text.size());
     to[text.size()] = '\0';
     if (big)
         big_ = std::move(big);
