@@ -5,7 +5,7 @@
 #include <type_traits>
 
 namespace {
-const ContentValue kNone;
+const ContentValue kNone{};
 constexpr std::size_t kMinChunk = 4096;
 }  // namespace
 
