@@ -46,7 +46,7 @@ void ExpectTheAbcdRecord(const Question& q) {
 // reads).
 TEST(ContentFields, ACopyOfALoadedQuestionOutlivesTheLoadAndItsBytes) {
     std::optional<Question> kept;
-    std::string uuid;
+    std::optional<ContentString> alone;
     {
         auto json = std::make_unique<std::string>(kAbcd);
         std::vector<Question> loaded = Load(*json);
@@ -57,13 +57,11 @@ TEST(ContentFields, ACopyOfALoadedQuestionOutlivesTheLoadAndItsBytes) {
         std::vector<Question> grown;
         for (int i = 0; i < 9; ++i) grown.push_back(loaded.front());
         ExpectTheAbcdRecord(grown.front());
-        ContentString alone = loaded.front().uuid;
-        loaded.clear();
-        grown.clear();
-        uuid = std::string(alone);
+        alone = loaded.front().uuid;
     }
     ExpectTheAbcdRecord(*kept);
-    EXPECT_EQ(uuid, "0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0");
+    kept.reset();  // the last holder of the store
+    EXPECT_EQ(*alone, "0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0");
 }
 
 // Copies share the store; a change made through one of them must not show in the others.
