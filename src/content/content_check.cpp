@@ -243,19 +243,19 @@ struct Checker {
         CheckLength(src, "category", q.category, kMaxShortText);
         CheckLength(src, "answerType", q.answerType, kMaxShortText);
         CheckLength(src, "uuid", q.uuid, kMaxShortText);
-        if (const Value* text = q.properties.Find(content_keys::kQuestion))
+        if (const ContentValue* text = q.properties.Find(content_keys::kQuestion))
             CheckLength(src, "question", text->Text(), kMaxQuestionText);
-        if (const Value* image = q.properties.Find(content_keys::kImage))
+        if (const ContentValue* image = q.properties.Find(content_keys::kImage))
             CheckLength(src, "image", image->Text(), kMaxPathText);
-        if (const Value* more = a.Find(content_keys::kMoreInfo))
+        if (const ContentValue* more = a.Find(content_keys::kMoreInfo))
             CheckLength(src, "answer.moreInfo", more->Text(), kMaxMoreInfoText);
-        if (const Value* answers = a.Find(content_keys::kAnswers))
+        if (const ContentValue* answers = a.Find(content_keys::kAnswers))
             for (const auto& t : answers->Texts()) CheckLength(src, "answer.answers", t, kMaxAnswerText);
-        if (const Value* correct = a.Find(content_keys::kCorrectAnswer); correct && correct->IsText())
+        if (const ContentValue* correct = a.Find(content_keys::kCorrectAnswer); correct && correct->IsText())
             CheckLength(src, "answer.correctAnswer", correct->Text(), kMaxAnswerText);
         for (std::string_view key :
              {content_keys::kEvent1, content_keys::kEvent2, content_keys::kEvent3, content_keys::kEvent4})
-            if (const Value* event = a.Find(key))
+            if (const ContentValue* event = a.Find(key))
                 CheckLength(src, "answer." + std::string(key), event->Text(), kMaxAnswerText);
         if (q.answerType == "pick_earliest") {
             int32_t correct = a.Get(content_keys::kCorrectAnswer).Int();
@@ -275,7 +275,8 @@ struct Checker {
         }
         if (a.Contains(content_keys::kMoreInfo) && a.Get(content_keys::kMoreInfo).Text().empty())
             Report(src, src.Has("answer.moreInfo") ? "answer.moreInfo" : "answer", "empty moreInfo");
-        if (const Value* image = q.properties.Find(content_keys::kImage)) CheckPicture(image->Text(), src);
+        if (const ContentValue* image = q.properties.Find(content_keys::kImage))
+            CheckPicture(image->Text(), src);
     }
 
     void CheckPicture(const std::string& path, const RecordSource& src) {

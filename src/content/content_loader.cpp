@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 
 namespace od = simdjson::ondemand;
@@ -257,6 +260,18 @@ public:
         return true;
     }
 
+    bool TextView(V& v, std::string_view key, const char* at, std::string_view& out) {
+        if (auto code = v.get_string().get(out)) return Fail(code, at, key, "a text");
+        return true;
+    }
+
+    template <class Slot, class F>
+    bool FieldsBy(V& v, std::string_view key, const char* at, Slot&& slotOf, F&& onField) {
+        return Fields(v, key, at, [&](std::string_view k, V& value, const char* vat) {
+            return onField(slotOf(k), k, value, vat);
+        });
+    }
+
     bool Int(V& v, std::string_view key, const char* at, int64_t& out) {
         if (auto code = v.get_int64().get(out)) return Fail(code, at, key, "an integer");
         return true;
@@ -389,6 +404,29 @@ public:
         return true;
     }
 
+    // As Fields, for records whose known keys have slots (0..31, -1 for others): those are told apart from
+    // a repeat by one bit each, and only other keys go through the key set.
+    template <class Slot, class F>
+    bool FieldsBy(V& v, std::string_view, const char*, Slot&& slotOf, F&& onField) {
+        simdjson::dom::object obj;
+        if (v.get_object().get(obj)) return false;
+        uint32_t seenSlots = 0;
+        std::unique_ptr<KeySet<std::string_view>> seenOthers;  // made for the first other key only
+        for (auto field : obj) {
+            const int slot = slotOf(field.key);
+            if (slot >= 0) {
+                const uint32_t bit = 1u << slot;
+                if (seenSlots & bit) return false;
+                seenSlots |= bit;
+            } else {
+                if (!seenOthers) seenOthers = std::make_unique<KeySet<std::string_view>>();
+                if (!seenOthers->Insert(field.key)) return false;
+            }
+            if (!onField(slot, field.key, field.value, nullptr)) return false;
+        }
+        return true;
+    }
+
     // Number of elements of an array value, for reserving (0 when unknown).
     std::size_t SizeHint(V& v) {
         simdjson::dom::array arr;
@@ -412,6 +450,9 @@ public:
         if (v.get_string().get(s)) return false;
         out.assign(s);
         return true;
+    }
+    bool TextView(V& v, std::string_view, const char*, std::string_view& out) {
+        return !v.get_string().get(out);
     }
     bool Int(V& v, std::string_view, const char*, int64_t& out) { return !v.get_int64().get(out); }
     bool Bool(V& v, std::string_view, const char*, bool& out) { return !v.get_bool().get(out); }
@@ -473,10 +514,58 @@ template <class R>
 bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std::vector<std::string>& out) {
     out.clear();
     if (r.IsNull(v)) return true;
+    out.reserve(r.SizeHint(v));
     return r.Elements(v, key, at, "an array of texts", [&](typename R::V& elem, const char* eat) {
         out.emplace_back();
         return ReadText(r, elem, key, eat, out.back());
     });
+}
+
+bool KeyIs(std::string_view key, std::string_view literal) {
+    return key.size() == literal.size() && std::memcmp(key.data(), literal.data(), literal.size()) == 0;
+}
+
+// Slots of the keys a category record knows; -1 for any other key.
+enum CategorySlot {
+    kCatId,
+    kCatName,
+    kCatDifficulty,
+    kCatCategories,
+    kCatPointsNeeded,
+    kCatMixedPoints,
+    kCatMixedCategory,
+    kCatFixedCategory,
+    kCatUnlockedBy,
+    kCatUnlocks,
+    kCatImage,
+    kCatColor,
+};
+
+int CategorySlotOf(std::string_view key) {
+    switch (key.size()) {
+        case 2:
+            return KeyIs(key, "id") ? kCatId : -1;
+        case 4:
+            return KeyIs(key, "name") ? kCatName : -1;
+        case 7:
+            return KeyIs(key, "unlocks") ? kCatUnlocks : -1;
+        case 10:
+            return KeyIs(key, "categories")   ? kCatCategories
+                   : KeyIs(key, "difficulty") ? kCatDifficulty
+                   : KeyIs(key, "unlockedBy") ? kCatUnlockedBy
+                                              : -1;
+        case 13:
+            return KeyIs(key, "categoryImage") ? kCatImage : KeyIs(key, "categoryColor") ? kCatColor : -1;
+        case 19:
+            return KeyIs(key, "mixedPointsCategory")   ? kCatMixedCategory
+                   : KeyIs(key, "fixedPointsCategory") ? kCatFixedCategory
+                                                       : -1;
+        case 20:
+            return KeyIs(key, "categoryPointsNeeded")   ? kCatPointsNeeded
+                   : KeyIs(key, "mixedPointsForAnswer") ? kCatMixedPoints
+                                                        : -1;
+    }
+    return -1;
 }
 
 template <class R>
@@ -491,29 +580,44 @@ bool ParseCategory(R& r, typename R::V& value, const char* at, std::vector<Categ
         s->categories.push_back(RecordSource{r.file(), r.Pos(at), {}});
     }
     Category& c = out.emplace_back();
-    return r.Fields(value, "categories", at, [&](std::string_view key, typename R::V& v, const char* vat) {
-        // Children append to the same source list, so look the record up again each time.
-        if (auto* s = r.sources()) r.Note(&s->categories[recIndex], {}, key, vat);
-        if (key == "id") return ReadText(r, v, key, vat, c.id);
-        if (key == "name") return ReadText(r, v, key, vat, c.name);
-        if (key == "difficulty") return ReadText(r, v, key, vat, c.difficulty);
-        if (key == "categories") {
-            c.categories.clear();
-            if (r.IsNull(v)) return true;
-            return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
-                return ParseCategory(r, elem, eat, c.categories, depth + 1);
-            });
-        }
-        if (key == "categoryPointsNeeded") return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
-        if (key == "mixedPointsForAnswer") return ReadInt(r, v, key, vat, c.mixedPointsForAnswer);
-        if (key == "mixedPointsCategory") return ReadBool(r, v, key, vat, c.mixedPointsCategory);
-        if (key == "fixedPointsCategory") return ReadBool(r, v, key, vat, c.fixedPointsCategory);
-        if (key == "unlockedBy") return ReadTexts(r, v, key, vat, c.unlockedBy);
-        if (key == "unlocks") return ReadTexts(r, v, key, vat, c.unlocks);
-        if (key == "categoryImage") return ReadText(r, v, key, vat, c.categoryImage);
-        if (key == "categoryColor") return ReadText(r, v, key, vat, c.categoryColor);
-        return true;  // unknown keys are ignored
-    });
+    return r.FieldsBy(
+        value, "categories", at, [](std::string_view k) { return CategorySlotOf(k); },
+        [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
+            // Children append to the same source list, so look the record up again each time.
+            if (auto* s = r.sources()) r.Note(&s->categories[recIndex], {}, key, vat);
+            switch (slot) {
+                case kCatId:
+                    return ReadText(r, v, key, vat, c.id);
+                case kCatName:
+                    return ReadText(r, v, key, vat, c.name);
+                case kCatDifficulty:
+                    return ReadText(r, v, key, vat, c.difficulty);
+                case kCatCategories:
+                    c.categories.clear();
+                    if (r.IsNull(v)) return true;
+                    c.categories.reserve(r.SizeHint(v));
+                    return r.Elements(v, key, vat, "an array", [&](typename R::V& elem, const char* eat) {
+                        return ParseCategory(r, elem, eat, c.categories, depth + 1);
+                    });
+                case kCatPointsNeeded:
+                    return ReadInt(r, v, key, vat, c.categoryPointsNeeded);
+                case kCatMixedPoints:
+                    return ReadInt(r, v, key, vat, c.mixedPointsForAnswer);
+                case kCatMixedCategory:
+                    return ReadBool(r, v, key, vat, c.mixedPointsCategory);
+                case kCatFixedCategory:
+                    return ReadBool(r, v, key, vat, c.fixedPointsCategory);
+                case kCatUnlockedBy:
+                    return ReadTexts(r, v, key, vat, c.unlockedBy);
+                case kCatUnlocks:
+                    return ReadTexts(r, v, key, vat, c.unlocks);
+                case kCatImage:
+                    return ReadText(r, v, key, vat, c.categoryImage);
+                case kCatColor:
+                    return ReadText(r, v, key, vat, c.categoryColor);
+            }
+            return true;  // unknown keys are ignored
+        });
 }
 
 struct KindTraits {
@@ -539,96 +643,190 @@ KindTraits TraitsOf(QuestionFileKind kind) {
     return {false, false, false};
 }
 
-// The answer record's fields, gathered before they become properties in their fixed order.
+// The answer record's fields, gathered before they become properties in their fixed order. Texts are
+// views into the file's TextStore.
 struct AnswerFields {
-    std::vector<std::string> answers;
+    std::span<const ContentText> answers;
     int32_t correctInt = 0;
     bool correctBool = false;
-    std::string correctText;
-    std::string moreInfo;
-    std::string events[4];
+    std::string_view correctText;
+    std::string_view moreInfo;
+    std::string_view events[4];
 };
 
+// A text copied into the store; null reads as "".
 template <class R>
-bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* at, AnswerFields& a,
-                 RecordSource* rec) {
-    if (r.IsNull(value)) return true;
-    return r.Fields(value, "answer", at, [&](std::string_view key, typename R::V& v, const char* vat) {
-        r.Note(rec, "answer.", key, vat);
-        switch (kind) {
-            case QuestionFileKind::TextABCD:
-            case QuestionFileKind::ImageTextABCD:
-                if (key == "answers") return ReadTexts(r, v, key, vat, a.answers);
-                if (key == "correctAnswer") return ReadInt(r, v, key, vat, a.correctInt);
-                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
-                return true;
-            case QuestionFileKind::TextTrueFalse:
-            case QuestionFileKind::ImageTrueFalse:
-                if (key == "correctAnswer") return ReadBool(r, v, key, vat, a.correctBool);
-                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
-                return true;
-            case QuestionFileKind::TextGuess:
-            case QuestionFileKind::ImageGuess:
-                if (key == "correctAnswer") return ReadText(r, v, key, vat, a.correctText);
-                if (key == "moreInfo") return ReadText(r, v, key, vat, a.moreInfo);
-                return true;
-            case QuestionFileKind::PickEarliest:
-                if (key == "event1") return ReadText(r, v, key, vat, a.events[0]);
-                if (key == "event2") return ReadText(r, v, key, vat, a.events[1]);
-                if (key == "correctAnswer") return ReadInt(r, v, key, vat, a.correctInt);
-                return true;
-            case QuestionFileKind::ArrangeEvents:
-                if (key == "event1") return ReadText(r, v, key, vat, a.events[0]);
-                if (key == "event2") return ReadText(r, v, key, vat, a.events[1]);
-                if (key == "event3") return ReadText(r, v, key, vat, a.events[2]);
-                if (key == "event4") return ReadText(r, v, key, vat, a.events[3]);
-                return true;
-        }
+bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+                    std::string_view& out) {
+    if (r.IsNull(v)) {
+        out = {};
         return true;
-    });
+    }
+    std::string_view s;
+    if (!r.TextView(v, key, at, s)) return false;
+    out = store.Add(s);
+    return true;
 }
 
-void BuildAnswer(QuestionFileKind kind, AnswerFields& a, PropertyMap& props) {
+// A record's own text, viewing the store the record holds.
+template <class R>
+bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+                      ContentString& out) {
+    std::string_view s;
+    if (!ReadStoredText(r, v, key, at, store, s)) return false;
+    out = ContentString::Viewing(s);
+    return true;
+}
+
+template <class R>
+bool ReadStoredTexts(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+                     std::span<const ContentText>& out) {
+    out = {};
+    if (r.IsNull(v)) return true;
+    // Gathered first since the count is known only at the end; the scratch keeps its room between calls.
+    thread_local std::vector<ContentText> scratch;
+    scratch.clear();
+    bool ok = r.Elements(v, key, at, "an array of texts", [&](typename R::V& elem, const char* eat) {
+        return ReadStoredText(r, elem, key, eat, store, scratch.emplace_back());
+    });
+    if (!ok) return false;
+    ContentText* list = store.AddList(scratch.size());
+    std::copy(scratch.begin(), scratch.end(), list);
+    out = {list, scratch.size()};
+    return true;
+}
+
+// Slots of the keys a question record knows; -1 for any other key.
+enum QuestionSlot {
+    kSlotType,
+    kSlotCategory,
+    kSlotAnswerType,
+    kSlotUuid,
+    kSlotId,
+    kSlotQuestion,
+    kSlotImage,
+    kSlotAnswer
+};
+
+int QuestionSlotOf(std::string_view key) {
+    switch (key.size()) {
+        case 2:
+            return KeyIs(key, "id") ? kSlotId : -1;
+        case 4:
+            return KeyIs(key, "type") ? kSlotType : KeyIs(key, "uuid") ? kSlotUuid : -1;
+        case 5:
+            return KeyIs(key, "image") ? kSlotImage : -1;
+        case 6:
+            return KeyIs(key, "answer") ? kSlotAnswer : -1;
+        case 8:
+            return KeyIs(key, "category") ? kSlotCategory : KeyIs(key, "question") ? kSlotQuestion : -1;
+        case 10:
+            return KeyIs(key, "answerType") ? kSlotAnswerType : -1;
+    }
+    return -1;
+}
+
+enum AnswerSlot {
+    kSlotAnswers,
+    kSlotCorrect,
+    kSlotMoreInfo,
+    kSlotEvent1,
+    kSlotEvent2,
+    kSlotEvent3,
+    kSlotEvent4
+};
+
+int AnswerSlotOf(std::string_view key) {
+    switch (key.size()) {
+        case 6:
+            if (std::memcmp(key.data(), "event", 5) == 0 && key[5] >= '1' && key[5] <= '4')
+                return kSlotEvent1 + (key[5] - '1');
+            return -1;
+        case 7:
+            return KeyIs(key, "answers") ? kSlotAnswers : -1;
+        case 8:
+            return KeyIs(key, "moreInfo") ? kSlotMoreInfo : -1;
+        case 13:
+            return KeyIs(key, "correctAnswer") ? kSlotCorrect : -1;
+    }
+    return -1;
+}
+
+template <class R>
+bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* at, TextStore& store,
+                 AnswerFields& a, RecordSource* rec) {
+    if (r.IsNull(value)) return true;
+    return r.FieldsBy(
+        value, "answer", at, [](std::string_view k) { return AnswerSlotOf(k); },
+        [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
+            r.Note(rec, "answer.", key, vat);
+            switch (kind) {
+                case QuestionFileKind::TextABCD:
+                case QuestionFileKind::ImageTextABCD:
+                    if (slot == kSlotAnswers) return ReadStoredTexts(r, v, key, vat, store, a.answers);
+                    if (slot == kSlotCorrect) return ReadInt(r, v, key, vat, a.correctInt);
+                    if (slot == kSlotMoreInfo) return ReadStoredText(r, v, key, vat, store, a.moreInfo);
+                    return true;
+                case QuestionFileKind::TextTrueFalse:
+                case QuestionFileKind::ImageTrueFalse:
+                    if (slot == kSlotCorrect) return ReadBool(r, v, key, vat, a.correctBool);
+                    if (slot == kSlotMoreInfo) return ReadStoredText(r, v, key, vat, store, a.moreInfo);
+                    return true;
+                case QuestionFileKind::TextGuess:
+                case QuestionFileKind::ImageGuess:
+                    if (slot == kSlotCorrect) return ReadStoredText(r, v, key, vat, store, a.correctText);
+                    if (slot == kSlotMoreInfo) return ReadStoredText(r, v, key, vat, store, a.moreInfo);
+                    return true;
+                case QuestionFileKind::PickEarliest:
+                    if (slot == kSlotEvent1 || slot == kSlotEvent2)
+                        return ReadStoredText(r, v, key, vat, store, a.events[slot - kSlotEvent1]);
+                    if (slot == kSlotCorrect) return ReadInt(r, v, key, vat, a.correctInt);
+                    return true;
+                case QuestionFileKind::ArrangeEvents:
+                    if (slot >= kSlotEvent1 && slot <= kSlotEvent4)
+                        return ReadStoredText(r, v, key, vat, store, a.events[slot - kSlotEvent1]);
+                    return true;
+            }
+            return true;
+        });
+}
+
+void BuildAnswer(QuestionFileKind kind, const AnswerFields& a, ContentFields& props) {
     using namespace content_keys;
     switch (kind) {
         case QuestionFileKind::TextABCD:
         case QuestionFileKind::ImageTextABCD:
-            props.reserve(3);
-            props.Set(kAnswers, Value(std::move(a.answers)));
-            props.Set(kCorrectAnswer, Value(a.correctInt));
-            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            props.AppendLoaded(kAnswers, ContentValue::OfTexts(a.answers));
+            props.AppendLoaded(kCorrectAnswer, ContentValue::OfInt(a.correctInt));
+            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
             break;
         case QuestionFileKind::TextTrueFalse:
         case QuestionFileKind::ImageTrueFalse:
-            props.reserve(2);
-            props.Set(kCorrectAnswer, Value(a.correctBool));
-            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            props.AppendLoaded(kCorrectAnswer, ContentValue::OfBool(a.correctBool));
+            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
             break;
         case QuestionFileKind::TextGuess:
         case QuestionFileKind::ImageGuess:
-            props.reserve(2);
-            props.Set(kCorrectAnswer, Value(std::move(a.correctText)));
-            props.Set(kMoreInfo, Value(std::move(a.moreInfo)));
+            props.AppendLoaded(kCorrectAnswer, ContentValue::OfText(a.correctText));
+            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
             break;
         case QuestionFileKind::PickEarliest:
-            props.reserve(3);
-            props.Set(kEvent1, Value(std::move(a.events[0])));
-            props.Set(kEvent2, Value(std::move(a.events[1])));
-            props.Set(kCorrectAnswer, Value(a.correctInt));
+            props.AppendLoaded(kEvent1, ContentValue::OfText(a.events[0]));
+            props.AppendLoaded(kEvent2, ContentValue::OfText(a.events[1]));
+            props.AppendLoaded(kCorrectAnswer, ContentValue::OfInt(a.correctInt));
             break;
         case QuestionFileKind::ArrangeEvents:
-            props.reserve(4);
-            props.Set(kEvent1, Value(std::move(a.events[0])));
-            props.Set(kEvent2, Value(std::move(a.events[1])));
-            props.Set(kEvent3, Value(std::move(a.events[2])));
-            props.Set(kEvent4, Value(std::move(a.events[3])));
+            props.AppendLoaded(kEvent1, ContentValue::OfText(a.events[0]));
+            props.AppendLoaded(kEvent2, ContentValue::OfText(a.events[1]));
+            props.AppendLoaded(kEvent3, ContentValue::OfText(a.events[2]));
+            props.AppendLoaded(kEvent4, ContentValue::OfText(a.events[3]));
             break;
     }
 }
 
 template <class R>
 bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char* at,
-                   std::vector<Question>& out) {
+                   const std::shared_ptr<TextStore>& store, std::vector<Question>& out) {
     RecordSource* rec = nullptr;
     if (auto* s = r.sources()) {
         s->questions.push_back(RecordSource{r.file(), r.Pos(at), {}});
@@ -637,29 +835,42 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
     const KindTraits traits = TraitsOf(kind);
     // Built in place: the list was reserved for the whole pack.
     Question& q = out.emplace_back();
-    std::string questionText, image;
+    std::string_view questionText, image;
     AnswerFields a;
-    bool ok = r.Fields(value, "questions", at, [&](std::string_view key, typename R::V& v, const char* vat) {
-        r.Note(rec, {}, key, vat);
-        if (key == "type") return ReadText(r, v, key, vat, q.type);
-        if (key == "category") return ReadText(r, v, key, vat, q.category);
-        if (key == "answerType") return ReadText(r, v, key, vat, q.answerType);
-        if (key == "uuid") return ReadText(r, v, key, vat, q.uuid);
-        if (traits.hasId && key == "id") return ReadInt(r, v, key, vat, q.id);
-        if (traits.hasQuestion && key == "question") return ReadText(r, v, key, vat, questionText);
-        if (traits.hasImage && key == "image") return ReadText(r, v, key, vat, image);
-        if (key == "answer") return ParseAnswer(r, kind, v, vat, a, rec);
-        return true;
-    });
+    bool ok = r.FieldsBy(
+        value, "questions", at, [](std::string_view k) { return QuestionSlotOf(k); },
+        [&](int slot, std::string_view key, typename R::V& v, const char* vat) {
+            r.Note(rec, {}, key, vat);
+            switch (slot) {
+                case kSlotType:
+                    return ReadStoredString(r, v, key, vat, *store, q.type);
+                case kSlotCategory:
+                    return ReadStoredString(r, v, key, vat, *store, q.category);
+                case kSlotAnswerType:
+                    return ReadStoredString(r, v, key, vat, *store, q.answerType);
+                case kSlotUuid:
+                    return ReadStoredString(r, v, key, vat, *store, q.uuid);
+                case kSlotId:
+                    return !traits.hasId || ReadInt(r, v, key, vat, q.id);
+                case kSlotQuestion:
+                    return !traits.hasQuestion || ReadStoredText(r, v, key, vat, *store, questionText);
+                case kSlotImage:
+                    return !traits.hasImage || ReadStoredText(r, v, key, vat, *store, image);
+                case kSlotAnswer:
+                    return ParseAnswer(r, kind, v, vat, *store, a, rec);
+            }
+            return true;  // unknown keys are ignored
+        });
     if (!ok) {
         out.pop_back();
         return false;
     }
+    q.properties.SetStore(store);
     if (traits.hasQuestion) {
-        q.properties.reserve(traits.hasImage ? 2 : 1);
-        q.properties.Set(content_keys::kQuestion, Value(std::move(questionText)));
-        if (traits.hasImage) q.properties.Set(content_keys::kImage, Value(std::move(image)));
+        q.properties.AppendLoaded(content_keys::kQuestion, ContentValue::OfText(questionText));
+        if (traits.hasImage) q.properties.AppendLoaded(content_keys::kImage, ContentValue::OfText(image));
     }
+    q.answer.properties.SetStore(store);
     BuildAnswer(kind, a, q.answer.properties);
     return true;
 }
@@ -671,6 +882,7 @@ bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
         out.clear();
         if (auto* s = r.sources()) s->categories.clear();
         if (r.IsNull(v)) return true;
+        out.reserve(r.SizeHint(v));
         return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
             return ParseCategory(r, elem, eat, out, 1);
         });
@@ -678,13 +890,14 @@ bool ParseCategoriesWith(R& r, std::vector<Category>& out) {
 }
 
 template <class R>
-bool ParseQuestionsWith(R& r, QuestionFileKind kind, std::vector<Question>& out) {
+bool ParseQuestionsWith(R& r, QuestionFileKind kind, const std::shared_ptr<TextStore>& store,
+                        std::vector<Question>& out) {
     return r.Root([&](std::string_view key, typename R::V& v, const char* at) {
         if (key != "questions") return true;
         if (r.IsNull(v)) return true;
         out.reserve(out.size() + r.SizeHint(v));
         return r.Elements(v, key, at, "an array", [&](typename R::V& elem, const char* eat) {
-            return ParseQuestion(r, kind, elem, eat, out);
+            return ParseQuestion(r, kind, elem, eat, store, out);
         });
     });
 }
@@ -755,21 +968,23 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
     const std::size_t before = out.size();
+    // The file's texts, held by each of its questions: unescaped they never take more than the file.
+    auto store = [&] { return std::make_shared<TextStore>(json.size()); };
     bool domOk;
     {
         DomReader dom(json);
         if (!sources) {
-            if (ParseQuestionsWith(dom, kind, out)) return true;
+            if (ParseQuestionsWith(dom, kind, store(), out)) return true;
             out.resize(before);
             domOk = false;
         } else {
             std::vector<Question> scratch;
-            domOk = ParseQuestionsWith(dom, kind, scratch);
+            domOk = ParseQuestionsWith(dom, kind, store(), scratch);
         }
     }
     if (!domOk && !CheckDepth(json, fileName, error)) return false;
     OnDemandReader r(json, fileName, error, sources);
-    if (!ParseQuestionsWith(r, kind, out)) return false;
+    if (!ParseQuestionsWith(r, kind, store(), out)) return false;
     if (!domOk) {
         out.resize(before);
         error = ContentError{std::string(fileName), {}, std::string(kSkippedValueInvalid)};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/content_fields.h"
 #include "content/value.h"
 
 // The content records. Loaded once at start-up and never changed afterwards, so references into the
@@ -27,10 +28,14 @@ struct Category {
     bool IsLeaf() const { return categories.empty(); }
 };
 
-// An answer: the correct answer of a question (keys per question kind, below), or during a fixed round the
-// player's answer ("playerAnswer", "isCorrect").
+// The player's answer during a fixed round ("playerAnswer", "isCorrect").
 struct Answer {
     PropertyMap properties;
+};
+
+// The correct answer of a question (keys per question kind, below).
+struct QuestionAnswer {
+    ContentFields properties;
 };
 
 // Property keys of questions and answers.
@@ -49,13 +54,13 @@ inline constexpr std::string_view kIsCorrect = "isCorrect";
 }  // namespace content_keys
 
 struct Question {
-    std::string type;        // "text" or "image"
-    std::string category;    // id of the leaf category
-    int32_t id = 0;          // 0 for pick-earliest and arrange-events
-    std::string answerType;  // "text_abcd", "tf", "guess", "pick_earliest", "arrange_events"
-    std::string uuid;
-    PropertyMap properties;  // "question"; "image" for image questions
-    Answer answer;
+    ContentString type;        // "text" or "image"
+    ContentString category;    // id of the leaf category
+    int32_t id = 0;            // 0 for pick-earliest and arrange-events
+    ContentString answerType;  // "text_abcd", "tf", "guess", "pick_earliest", "arrange_events"
+    ContentString uuid;
+    ContentFields properties;  // "question"; "image" for image questions
+    QuestionAnswer answer;
 
     // The correct answer for display: for "text_abcd" the text of the right choice (none if the index is
     // out of range), otherwise the stored "correctAnswer" (text, boolean or integer; none if absent).

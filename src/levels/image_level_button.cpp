@@ -7,7 +7,8 @@
 
 void ImageLevelButton::Setup(const Question& q) {
     question = &q;
-    if (buttonImage) buttonImage->SetTexture(pf::LoadJpegFile(q.properties.Get(content_keys::kImage).Text()));
+    if (buttonImage)
+        buttonImage->SetTexture(pf::LoadJpegFile(std::string(q.properties.Get(content_keys::kImage).Text())));
 }
 
 void ImageLevelButton::OnClick() {

@@ -63,7 +63,7 @@ void ImageLevelChoiceController::ShowPicture(const Question& question) {
         if (pf::Element* picture = content->FindDescendant("Picture"))
             if (picture->GetImage())
                 picture->GetImage()->SetTexture(
-                    pf::LoadJpegFile(question.properties.Get(content_keys::kImage).Text()));
+                    pf::LoadJpegFile(std::string(question.properties.Get(content_keys::kImage).Text())));
         if (pf::Element* text = content->FindDescendant("QuestionText"))
             if (text->GetText())
                 text->GetText()->SetText(question.properties.Get(content_keys::kQuestion).Text());

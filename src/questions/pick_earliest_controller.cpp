@@ -6,7 +6,7 @@
 #include "round/game_controller.h"
 
 void PickEarliestController::ShowQuestion(const Question& question) {
-    const PropertyMap& answer = question.answer.properties;
+    const ContentFields& answer = question.answer.properties;
     if (Button1Text) Button1Text->SetText(answer.Get(content_keys::kEvent1).ToDisplayText());
     if (Button2Text) Button2Text->SetText(answer.Get(content_keys::kEvent2).ToDisplayText());
     if (QuestionCircle) QuestionCircle->Play("enlarge");

@@ -38,7 +38,7 @@ TEST(ContentLoad, QuestionsComeInFileOrderAcrossTheFixedFileOrder) {
 
 TEST(ContentLoad, EachRecordKindBecomesItsPropertiesInOrder) {
     GameContent c = LoadPack(kFixtures / "pack");
-    auto keys = [](const PropertyMap& m) {
+    auto keys = [](const ContentFields& m) {
         std::vector<std::string> k;
         for (const auto& e : m) k.push_back(e.first);
         return k;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,9 +22,10 @@ namespace {
 const std::filesystem::path kData = QUIZ_DATA_DIR;
 
 // The text under `key`, or nullptr when the key is absent or holds another kind.
-const std::string* Text(const PropertyMap& m, std::string_view key) {
-    const Value* v = m.Find(key);
-    return v && v->IsText() ? &v->Text() : nullptr;
+std::optional<std::string> Text(const ContentFields& m, std::string_view key) {
+    const ContentValue* v = m.Find(key);
+    if (v && v->IsText()) return std::string(v->Text());
+    return std::nullopt;
 }
 
 class ShippedPack : public ::testing::Test {
@@ -211,12 +213,12 @@ TEST_F(ShippedPack, IdsAndUuidsAreUniqueAndEveryQuestionHasALeaf) {
 
 TEST_F(ShippedPack, AnswersAreWellFormedForTheirKind) {
     for (const Question& q : pack->questions) {
-        const PropertyMap& a = q.answer.properties;
+        const ContentFields& a = q.answer.properties;
         SCOPED_TRACE(q.uuid);
         if (q.answerType != "pick_earliest" && q.answerType != "arrange_events") {
-            const std::string* question = Text(q.properties, "question");
+            const auto question = Text(q.properties, "question");
             ASSERT_TRUE(question && !question->empty());
-            const std::string* more = Text(a, "moreInfo");
+            const auto more = Text(a, "moreInfo");
             EXPECT_TRUE(more && more->size() >= 20) << *question;
         }
         if (q.answerType == "text_abcd") {
@@ -230,7 +232,7 @@ TEST_F(ShippedPack, AnswersAreWellFormedForTheirKind) {
             EXPECT_TRUE(a.Get("correctAnswer").IsBool());
         } else if (q.answerType == "guess") {
             // Letters the keyboard can offer, in lines short enough for its slots.
-            const std::string* answer = Text(a, "correctAnswer");
+            const auto answer = Text(a, "correctAnswer");
             ASSERT_TRUE(answer && !answer->empty());
             std::istringstream lines(*answer);
             for (std::string line; std::getline(lines, line);) {
@@ -248,7 +250,7 @@ TEST_F(ShippedPack, AnswersAreWellFormedForTheirKind) {
         } else if (q.answerType == "arrange_events") {
             std::set<std::string> events;
             for (const char* k : {"event1", "event2", "event3", "event4"}) {
-                const std::string* e = Text(a, k);
+                const auto e = Text(a, k);
                 ASSERT_TRUE(e && !e->empty()) << k;
                 events.insert(*e);
             }
@@ -297,7 +299,7 @@ TEST_F(ShippedPack, TextsUseOnlyCharactersTheFontHas) {
             for (const auto& [key, value] : *m) {
                 if (value.IsText()) check(value.Text(), q.uuid + " " + key);
                 if (value.IsTextList())
-                    for (const std::string& t : value.Texts()) check(t, q.uuid + " " + key);
+                    for (const std::string t : value.Texts()) check(t, q.uuid + " " + key);
             }
     }
 }
@@ -306,7 +308,7 @@ TEST_F(ShippedPack, EveryQuestionPictureDecodesAtFullSize) {
     int pictures = 0;
     for (const Question& q : pack->questions) {
         if (q.type != "image") continue;
-        const std::string* image = Text(q.properties, "image");
+        const auto image = Text(q.properties, "image");
         ASSERT_TRUE(image) << q.uuid;
         auto picture = GameContent::LoadJPG(kData, *image);
         ASSERT_TRUE(picture) << *image;

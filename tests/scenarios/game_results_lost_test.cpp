@@ -13,7 +13,7 @@ protected:
         const Question& q = Current();
         if (q.answerType != "text_abcd") return Answer(false);
         const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
-        for (const std::string& a : q.answer.properties.Get("answers").Texts())
+        for (const std::string a : q.answer.properties.Get("answers").Texts())
             if (a != correct) {
                 Do("tap-text \"" + a + "\"");
                 break;

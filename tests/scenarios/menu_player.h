@@ -49,7 +49,7 @@ protected:
             const Question& q = Current();
             if (q.answerType == "text_abcd") {
                 const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
-                for (const std::string& a : q.answer.properties.Get("answers").Texts())
+                for (const std::string a : q.answer.properties.Get("answers").Texts())
                     if (a != correct) {
                         Do("tap-text \"" + a + "\"");
                         break;

@@ -78,7 +78,7 @@ protected:
             std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
             std::string pick = correct;
             if (!right)
-                for (const std::string& a : q.answer.properties.Get("answers").Texts())
+                for (const std::string a : q.answer.properties.Get("answers").Texts())
                     if (a != correct) {
                         pick = a;
                         break;

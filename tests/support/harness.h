@@ -78,7 +78,7 @@ inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
 inline std::string ChoiceText(const Question& q, bool right) {
     const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
     if (right) return correct;
-    for (const std::string& a : q.answer.properties.Get(content_keys::kAnswers).Texts())
+    for (const std::string a : q.answer.properties.Get(content_keys::kAnswers).Texts())
         if (a != correct) return a;
     return correct;
 }

@@ -179,7 +179,7 @@ protected:
                 const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
                 std::string pick = correct;
                 if (i == 1)
-                    for (const std::string& a : q.answer.properties.Get("answers").Texts())
+                    for (const std::string a : q.answer.properties.Get("answers").Texts())
                         if (a != correct) pick = a;
                 Do("tap-text \"" + pick + "\"");
                 for (int k = 0; k < 6; ++k) {

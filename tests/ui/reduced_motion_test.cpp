@@ -41,7 +41,7 @@ TEST_F(ReducedMotionRound, TheRightAnswerStaysLitInsteadOfFlashing) {
         const Question& q = Current();
         const std::string correct = q.GetCorrectAnswerObject().ToDisplayText();
         std::string pick;
-        for (const std::string& a : q.answer.properties.Get("answers").Texts())
+        for (const std::string a : q.answer.properties.Get("answers").Texts())
             if (a != correct) pick = a;
         TextAnswerButton* right = nullptr;
         for (auto* b : Scene().FindAll<TextAnswerButton>())

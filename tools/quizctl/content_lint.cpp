@@ -219,7 +219,10 @@ struct Linter {
             if (q.answerType == "text_abcd") {
                 it.kind = Kind::Choice;
                 it.answer = q.GetCorrectAnswerObject().ToDisplayText();
-                it.choices = q.answer.properties.Get("answers").Texts();
+                {
+                    const auto choices = q.answer.properties.Get("answers").Texts();
+                    it.choices.assign(choices.begin(), choices.end());
+                }
             } else if (q.answerType == "tf") {
                 it.kind = Kind::TrueFalse;
                 it.truth = q.answer.properties.Get("correctAnswer").Bool();
@@ -230,7 +233,7 @@ struct Linter {
             } else {
                 it.kind = q.answerType == "pick_earliest" ? Kind::Earliest : Kind::Arrange;
                 for (const char* key : {"event1", "event2", "event3", "event4"})
-                    if (const Value* v = q.answer.properties.Find(key)) it.events.push_back(v->Text());
+                    if (const ContentValue* v = q.answer.properties.Find(key)) it.events.push_back(v->Text());
                 it.earlierButton = q.answer.properties.Get("correctAnswer").Int();
             }
             if (i < json.questions.size())

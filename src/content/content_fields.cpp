@@ -1,0 +1,194 @@
+#include "content/content_fields.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+const ContentValue kNone{};
+constexpr std::size_t kMinChunk = 4096;
+}  // namespace
+
+TextStore::TextStore(std::size_t firstChunk, std::shared_ptr<const TextStore> parent)
+    : parent_(std::move(parent)) {
+    if (firstChunk > 0) {
+        // Not zero-filled: only the pages written to are ever touched.
+        chunks_.emplace_back(new char[firstChunk]);
+        next_ = chunks_.back().get();
+        left_ = firstChunk;
+    }
+}
+
+char* TextStore::TakeNewChunk(std::size_t bytes, std::size_t align) {
+    const std::size_t size = std::max(bytes + align, kMinChunk);
+    chunks_.emplace_back(new char[size]);
+    next_ = chunks_.back().get();
+    left_ = size;
+    return Take(bytes, align);
+}
+
+std::string_view TextStore::Add(std::string_view text) {
+    if (text.empty()) return {};
+    // NUL-terminated, for ContentString::c_str.
+    char* p = Take(text.size() + 1, 1);
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
+    return {p, text.size()};
+}
+
+ContentText* TextStore::AddList(std::size_t n) {
+    if (n == 0) return nullptr;
+    auto* p = reinterpret_cast<ContentText*>(Take(n * sizeof(ContentText), alignof(ContentText)));
+    for (std::size_t i = 0; i < n; ++i) new (p + i) ContentText();
+    return p;
+}
+
+std::shared_ptr<TextStore> TextStore::Writable(std::shared_ptr<TextStore> store) {
+    if (store && store.use_count() == 1) return store;
+    return std::make_shared<TextStore>(0, std::move(store));
+}
+
+void ContentString::Own(std::string_view text) {
+    char* to;
+    std::unique_ptr<char[]> big;
+    if (text.size() < kSmall) {
+        to = small_;
+    } else {
+        big.reset(new char[text.size() + 1]);
+        to = big.get();
+    }
+    // `text` may be this string's own bytes: copy before letting the old ones go.
+    if (!text.empty()) std::memmove(to, text.data(), text.size());
+    to[text.size()] = '\0';
+    if (big)
+        big_ = std::move(big);
+    else
+        big_.reset();
+    View({to, text.size()});
+}
+
+void ContentString::Take(ContentString&& other) {
+    const std::string_view text = other;
+    if (text.data() == other.small_) {
+        std::memcpy(small_, other.small_, text.size() + 1);
+        View({small_, text.size()});
+    } else {
+        big_ = std::move(other.big_);  // a view into the store, or the bytes just taken
+        View(text);
+    }
+    other.big_.reset();
+    other.View({});
+}
+
+std::string ContentValue::ToDisplayText() const {
+    switch (kind_) {
+        case Kind::None:
+            return {};
+        case Kind::Text:
+            return std::string(Text());
+        case Kind::Int:
+            return std::to_string(number_);
+        case Kind::Bool:
+            return number_ ? "True" : "False";
+        case Kind::Texts: {
+            std::string out;
+            auto list = Texts();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i) out += ", ";
+                out += list[i];
+            }
+            return out;
+        }
+    }
+    return {};
+}
+
+Value ContentValue::ToValue() const {
+    switch (kind_) {
+        case Kind::None:
+            return Value();
+        case Kind::Text:
+            return Value(Text());
+        case Kind::Int:
+            return Value(number_);
+        case Kind::Bool:
+            return Value(number_ != 0);
+        case Kind::Texts: {
+            Value::TextList list;
+            list.reserve(size_);
+            for (std::string_view t : Texts()) list.emplace_back(t);
+            return Value(std::move(list));
+        }
+    }
+    return Value();
+}
+
+bool operator==(const ContentValue& a, const ContentValue& b) {
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+        case ContentValue::Kind::None:
+            return true;
+        case ContentValue::Kind::Text:
+            return a.Text() == b.Text();
+        case ContentValue::Kind::Int:
+        case ContentValue::Kind::Bool:
+            return a.number_ == b.number_;
+        case ContentValue::Kind::Texts:
+            return std::equal(a.Texts().begin(), a.Texts().end(), b.Texts().begin(), b.Texts().end());
+    }
+    return false;
+}
+
+const ContentValue& ContentFields::Get(std::string_view key) const {
+    const ContentValue* v = Find(key);
+    return v ? *v : kNone;
+}
+
+const ContentValue* ContentFields::Find(std::string_view key) const {
+    for (const Entry& e : *this)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+static_assert(std::is_trivially_copyable_v<ContentFields::Entry>);
+
+void ContentFields::Append(Entry e) {
+    if (count_ < kInPlace) {
+        InPlace()[count_++] = e;
+        return;
+    }
+    if (count_ == kInPlace) spill_.assign(InPlace(), InPlace() + kInPlace);
+    spill_.push_back(e);
+    ++count_;
+}
+
+void ContentFields::Set(std::string_view key, const Value& value) {
+    store_ = TextStore::Writable(std::move(store_));
+    ContentValue v;
+    if (value.IsText()) {
+        v = ContentValue::OfText(store_->Add(value.Text()));
+    } else if (value.IsInt()) {
+        v = ContentValue::OfInt(value.Int());
+    } else if (value.IsBool()) {
+        v = ContentValue::OfBool(value.Bool());
+    } else if (value.IsTextList()) {
+        const auto& texts = value.Texts();
+        ContentText* list = store_->AddList(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) list[i] = ContentText(store_->Add(texts[i]));
+        v = ContentValue::OfTexts({list, texts.size()});
+    } else if (!value.IsNone()) {
+        v = ContentValue::OfText(store_->Add(value.ToDisplayText()));  // kinds content never holds
+    }
+    Entry* entries = data();
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (entries[i].first == key) {
+            entries[i].second = v;
+            return;
+        }
+    }
+    Append({ContentText(store_->Add(key)), v});
+}
+
+bool operator==(const ContentFields& a, const ContentFields& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}

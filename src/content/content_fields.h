@@ -1,0 +1,235 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/value.h"
+
+// A text of loaded content: a view into its TextStore that reads like a std::string where one is asked
+// for (the conversion copies it).
+class ContentText : public std::string_view {
+public:
+    constexpr ContentText() = default;
+    constexpr explicit ContentText(std::string_view text) : std::string_view(text) {}
+    operator std::string() const { return std::string(data(), size()); }  // NOLINT
+};
+
+inline std::string operator+(const std::string& a, ContentText b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, const std::string& b) { return std::string(a).append(b); }
+inline std::string operator+(const char* a, ContentText b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, const char* b) { return std::string(a).append(b); }
+inline std::string operator+(ContentText a, ContentText b) { return std::string(a).append(b); }
+
+// A text of a question record: a view into its TextStore when loaded, else (set by code, or copied) its
+// own bytes. A copy always owns its bytes, so no copy can outlive what it reads; the record's fields and
+// texts are read through views only while the record holds its store.
+class ContentString : public ContentText {
+public:
+    ContentString() = default;
+    ContentString(std::string_view text) { Own(text); }                                // NOLINT
+    ContentString(const std::string& text) : ContentString(std::string_view(text)) {}  // NOLINT
+    ContentString(const char* text) : ContentString(std::string_view(text)) {}         // NOLINT
+    ContentString(const ContentString& other) : ContentText() { Own(other); }
+    ContentString(ContentString&& other) noexcept { Take(std::move(other)); }
+    ContentString& operator=(const ContentString& other) {
+        if (this != &other) Own(other);
+        return *this;
+    }
+    ContentString& operator=(ContentString&& other) noexcept {
+        if (this != &other) Take(std::move(other));
+        return *this;
+    }
+
+    // Loader use: a view of NUL-terminated bytes in the store the record holds.
+    static ContentString Viewing(std::string_view stored) {
+        ContentString s;
+        s.View(stored);
+        return s;
+    }
+
+    const char* c_str() const { return empty() ? "" : data(); }
+
+private:
+    void View(std::string_view text) { static_cast<std::string_view&>(*this) = text; }
+    void Own(std::string_view text);
+    void Take(ContentString&& other);
+
+    static constexpr std::size_t kSmall = 16;  // with the NUL: ids, kinds and most category names
+    char small_[kSmall];
+    std::unique_ptr<char[]> big_;
+};
+
+// Texts of loaded content, copied in once and never moved, so views into it stay valid while any owner
+// lives. The loader makes one per file; every question of that file holds it, and so does every copy of
+// those questions. A store that another owner shares is never written again: Extend gives a new one that
+// keeps the old one alive.
+class TextStore {
+public:
+    explicit TextStore(std::size_t firstChunk = 0, std::shared_ptr<const TextStore> parent = nullptr);
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
+    std::string_view Add(std::string_view text);
+    // Room for `n` texts, filled by the caller.
+    ContentText* AddList(std::size_t n);
+
+    // `store` when only the caller owns it, else a new store whose parent is `store`.
+    static std::shared_ptr<TextStore> Writable(std::shared_ptr<TextStore> store);
+
+private:
+    char* Take(std::size_t bytes, std::size_t align) {
+        const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+        if (!next_ || pad + bytes > left_) return TakeNewChunk(bytes, align);
+        char* p = next_ + pad;
+        next_ = p + bytes;
+        left_ -= pad + bytes;
+        return p;
+    }
+    char* TakeNewChunk(std::size_t bytes, std::size_t align);
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::shared_ptr<const TextStore> parent_;
+};
+
+// A field of a question or of its answer: none, a text, a 32-bit integer, a boolean or a list of texts.
+// Texts are views into the TextStore of the ContentFields that holds the value; read them while the
+// question lives, and copy them (ToValue, std::string) to keep them longer. As with Value, asking for
+// another kind yields that kind's empty value.
+class ContentValue {
+public:
+    enum class Kind : uint8_t { None, Text, Int, Bool, Texts };
+
+    ContentValue() = default;
+    static ContentValue OfText(std::string_view text) {
+        ContentValue v;
+        v.kind_ = Kind::Text;
+        v.data_ = text.data();
+        v.size_ = static_cast<uint32_t>(text.size());
+        return v;
+    }
+    static ContentValue OfInt(int32_t n) {
+        ContentValue v;
+        v.kind_ = Kind::Int;
+        v.number_ = n;
+        return v;
+    }
+    static ContentValue OfBool(bool b) {
+        ContentValue v;
+        v.kind_ = Kind::Bool;
+        v.number_ = b ? 1 : 0;
+        return v;
+    }
+    static ContentValue OfTexts(std::span<const ContentText> texts) {
+        ContentValue v;
+        v.kind_ = Kind::Texts;
+        v.data_ = texts.data();
+        v.size_ = static_cast<uint32_t>(texts.size());
+        return v;
+    }
+
+    Kind kind() const { return kind_; }
+    bool IsNone() const { return kind_ == Kind::None; }
+    bool IsText() const { return kind_ == Kind::Text; }
+    bool IsInt() const { return kind_ == Kind::Int; }
+    bool IsBool() const { return kind_ == Kind::Bool; }
+    bool IsTextList() const { return kind_ == Kind::Texts; }
+
+    ContentText Text() const {
+        return ContentText(IsText() ? std::string_view(static_cast<const char*>(data_), size_)
+                                    : std::string_view());
+    }
+    int32_t Int() const { return IsInt() ? number_ : 0; }
+    bool Bool() const { return IsBool() && number_ != 0; }
+    std::span<const ContentText> Texts() const {
+        if (!IsTextList()) return {};
+        return {static_cast<const ContentText*>(data_), size_};
+    }
+
+    // As Value::ToDisplayText: text unchanged, "True"/"False", decimal, lists joined with ", ", none "".
+    std::string ToDisplayText() const;
+    // An owning copy, for keeping past the question's life.
+    Value ToValue() const;
+
+    friend bool operator==(const ContentValue& a, const ContentValue& b);
+    friend bool operator==(const ContentValue& a, const Value& b) { return a.ToValue() == b; }
+
+private:
+    const void* data_ = nullptr;
+    union {
+        uint32_t size_ = 0;  // texts
+        int32_t number_;     // integers and booleans
+    };
+    Kind kind_ = Kind::None;
+};
+
+// The fields of a question or of its answer, in insertion order, with their texts in one shared store.
+// Content records hold at most four keys, kept in place; a fifth moves them all to the heap.
+class ContentFields {
+public:
+    struct Entry {
+        ContentText first;  // the key
+        ContentValue second;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    ContentFields() = default;
+    // Texts and keys of the values (loader use) must live in `store` or in static storage.
+    explicit ContentFields(std::shared_ptr<TextStore> store) : store_(std::move(store)) {}
+    ContentFields(const ContentFields&) = default;
+    ContentFields& operator=(const ContentFields&) = default;
+    ContentFields(ContentFields&&) noexcept = default;
+    ContentFields& operator=(ContentFields&&) noexcept = default;
+
+    // The stored value, or a none value when the key is absent.
+    const ContentValue& Get(std::string_view key) const;
+    // The stored value, or nullptr when the key is absent (to tell an absent key from a stored none).
+    const ContentValue* Find(std::string_view key) const;
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+    const ContentValue& operator[](std::string_view key) const { return Get(key); }
+
+    // Replaces the value of an existing key (keeping its place) or appends the key; texts are copied.
+    void Set(std::string_view key, const Value& value);
+    // Loader use: the store of the texts of the values appended with AppendLoaded.
+    void SetStore(const std::shared_ptr<TextStore>& store) { store_ = store; }
+    // Loader use: appends a key not yet present whose key and texts outlive this map (a static key, texts in
+    // the store).
+    void AppendLoaded(std::string_view key, ContentValue value) {
+        if (count_ < kInPlace) {
+            InPlace()[count_++] = Entry{ContentText(key), value};
+            return;
+        }
+        Append(Entry{ContentText(key), value});
+    }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Entry* begin() const { return data(); }
+    const Entry* end() const { return data() + count_; }
+
+    friend bool operator==(const ContentFields& a, const ContentFields& b);
+
+private:
+    static constexpr std::size_t kInPlace = 4;
+
+    Entry* InPlace() { return reinterpret_cast<Entry*>(inPlace_); }
+    const Entry* InPlace() const { return reinterpret_cast<const Entry*>(inPlace_); }
+    const Entry* data() const { return count_ <= kInPlace ? InPlace() : spill_.data(); }
+    Entry* data() { return count_ <= kInPlace ? InPlace() : spill_.data(); }
+    void Append(Entry e);
+
+    // Raw room: entries are written as they come, so a new map costs no clearing (the loader makes
+    // thousands). Entry is trivially copyable, so the default copy is right.
+    alignas(Entry) unsigned char inPlace_[kInPlace * sizeof(Entry)];
+    uint32_t count_ = 0;
+    std::vector<Entry> spill_;  // all entries once there are more than kInPlace
+    std::shared_ptr<TextStore> store_;
+};
