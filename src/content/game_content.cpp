@@ -190,7 +190,10 @@ pf::TexturePtr GameContent::LoadQuestionTexture(std::string_view filename, int m
     if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xff ||
         static_cast<unsigned char>(bytes[1]) != 0xd8)
         return nullptr;
-    return pf::DecodeJpeg(bytes, std::string(filename), nullptr, minWidth, minHeight);
+    auto texture = pf::DecodeJpeg(bytes, std::string(filename), nullptr, minWidth, minHeight);
+    // Its pixels can go once the renderer holds its copy: the file gives them again if needed.
+    if (texture) texture->SetReload({path, false, minWidth, minHeight});
+    return texture;
 }
 
 void GameContent::VerifyImages() const {
