@@ -8,54 +8,19 @@ PROGRAM is build/src/app/quiz (in the window; --headless in ARGS for none) or bu
 (whose screenshots are what the window shows). With - no screenshot is taken.
 Used by idle_bench.py; exits non-zero with the failing line when the game is not as expected.
 """
-import json
 import os
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from driver_client import DriverClient, level_questions  # noqa: E402
 
 LEVEL = "geo-first-steps"
 
 
-def questions(data, level):
-    found = {}
-    for name in os.listdir(data):
-        if name.endswith("Questions.json"):
-            for q in json.load(open(os.path.join(data, name)))["questions"]:
-                if q.get("category") == level:
-                    found.setdefault(q["question"], []).append(q)
-    return found
-
-
-class Player:
+class Player(DriverClient):
     def __init__(self, cmd, data):
-        self.answers = questions(data, LEVEL)
-        self.p = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def do(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-        reply = self.p.stdout.readline().strip()
-        if reply != "ok" and not line.startswith("dump"):
-            raise SystemExit(f"play_level: {line}: {reply}")
-        return reply
-
-    def nodes(self):
-        tree = json.loads(self.do("dump json"))
-        self.p.stdout.readline()  # the "ok" after the dump
-        found = {}
-
-        def walk(n):
-            found.setdefault(n["name"], []).append(n)
-            for c in n.get("children", []):
-                walk(c)
-
-        for n in tree["tree"]:
-            walk(n)
-        return found
-
-    @staticmethod
-    def label(n):
-        return n.get("text") or "".join(c.get("text", "") for c in n.get("children", []))
+        super().__init__(cmd, "play_level")
+        self.answers = level_questions(data, LEVEL)
 
     def answer(self):
         s = self.nodes()

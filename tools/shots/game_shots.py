@@ -6,54 +6,25 @@ Plays geo-first-steps through the driver (`--script -`, fresh save) to a win, ta
 results-*.png on the way, then a second run that loses three lives, then geo-flags for its picture
 keyboard question. Each shot waits for the element it shows to be at rest.
 """
-import json, os, subprocess, sys, tempfile
+import os, sys, tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from driver_client import DriverClient, level_questions  # noqa: E402
 
 quiz, data, out = sys.argv[1:4]
 
 
-def questions(level):
-    found = {}
-    for name in os.listdir(data):
-        if name.endswith("Questions.json"):
-            for q in json.load(open(os.path.join(data, name)))["questions"]:
-                if q.get("category") == level:
-                    found.setdefault(q["question"], []).append(q)
-    return found
-
-
-class Game:
+class Game(DriverClient):
     def __init__(self, level):
-        self.answers = questions(level)
         save = tempfile.mkdtemp(prefix="quiz-shots-")
-        self.p = subprocess.Popen([quiz, "--headless", "--level", level, "--script", "-", "--data", data,
-                                   "--save-dir", save, "--fresh-save"],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def do(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-        reply = self.p.stdout.readline().strip()
-        if reply != "ok" and not line.startswith("dump"):
-            raise SystemExit(line + ": " + reply)
-        return reply
+        super().__init__([quiz, "--headless", "--level", level, "--script", "-", "--data", data,
+                          "--save-dir", save, "--fresh-save"], "game_shots")
+        self.answers = level_questions(data, level)
 
     def shot(self, name, until=None):
         if until:
             self.do(until)
         self.do("screenshot " + os.path.join(out, name + ".png"))
-
-    def nodes(self):
-        tree = json.loads(self.do("dump json"))
-        self.p.stdout.readline()  # the "ok" after the dump
-        found = {}
-
-        def walk(n):
-            found.setdefault(n["name"], []).append(n)
-            for c in n.get("children", []):
-                walk(c)
-        for n in tree["tree"]:
-            walk(n)
-        return found
 
     def question(self):
         s = self.nodes()
@@ -69,13 +40,12 @@ class Game:
         self.do("wait 1.5")  # answers and keys grow in one after another
 
     def slots(self):
-        return [n.get("text", "") or "".join(c.get("text", "") for c in n.get("children", []))
-                for n in self.nodes().get("AnswerSlot", [])]
+        return [self.label(n) for n in self.nodes().get("AnswerSlot", [])]
 
     def key(self, letter):
         keys = self.nodes().get("LetterKey", [])
         for i, k in enumerate(keys, 1):
-            t = k.get("text") or "".join(c.get("text", "") for c in k.get("children", []))
+            t = self.label(k)
             # A used or removed key stays in the tree, shrunk and not interactable.
             if t == letter and k.get("interactable"):
                 return self.do("tap AvailableButtons/LetterKey[%d]" % i)
@@ -90,7 +60,7 @@ class Game:
 
     def wrong_letters(self, word, n):
         keys = self.nodes().get("LetterKey", [])
-        picks = [k.get("text") or "".join(c.get("text", "") for c in k.get("children", [])) for k in keys]
+        picks = [self.label(k) for k in keys]
         # Letters of no place in the word first, then any, so the word is surely wrong.
         picks = sorted((p for p in picks if p), key=lambda p: p in word)[:n]
         for p in picks:
