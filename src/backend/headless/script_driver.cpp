@@ -355,6 +355,8 @@ struct Arg {
     bool given = false;
 };
 
+class ShownForAFinger;
+
 }  // namespace
 
 // The commands; a friend of the driver, so they reach its runtime.
@@ -397,6 +399,8 @@ private:
     static void Key(Call& c);
     static void Wait(Call& c);
     static void WaitUntil(Call& c);
+    static void WaitFor(Call& c, const std::string& what,
+                        const std::function<std::optional<std::string>(ShownForAFinger&, bool)>& look);
     static void WaitUntilText(Call& c);
     static void ExpectText(Call& c);
     static void ExpectShown(Call& c);
@@ -729,8 +733,10 @@ private:
 };
 }  // namespace
 
-void DriverCommands::WaitUntil(Call& c) {
-    const std::string& path = c.args[0].text;
+// Runs frames until `look` finds what it waits for (it answers none then, else why not yet) or the line's
+// limit (the second argument, else the driver's) has passed; then fails naming `what` and the last reason.
+void DriverCommands::WaitFor(Call& c, const std::string& what,
+                             const std::function<std::optional<std::string>(ShownForAFinger&, bool)>& look) {
     double limit = c.args[1].given ? c.args[1].number : c.driver.options_.waitUntilSeconds;
     int frames = FramesFor(limit, c.driver.options_.frameSeconds);
     Runtime& r = c.R();
@@ -738,40 +744,39 @@ void DriverCommands::WaitUntil(Call& c) {
     ShownForAFinger finger;
     for (int f = 0;; ++f) {
         r.UpdateLayout();
-        Found found = Find(r, path);
-        if (found.shown.size() > 1) Ambiguous(c, path, found.shown);
-        if (found.shown.size() == 1) {
-            auto not_yet = finger.NotYet(*found.shown.front(), f == 0);
-            if (!not_yet) return;
-            why = *not_yet;
-        } else {
-            why = found.all.empty() ? "no element matches it" : HowHidden(*found.all.front());
-        }
+        auto not_yet = look(finger, f == 0);
+        if (!not_yet) return;
+        why = *not_yet;
         if (f >= frames || r.QuitRequested()) break;
         c.driver.Frames(1);
     }
     if (r.QuitRequested()) return;
     Fail(ScriptDriver::kFailed,
-         c.cmd + " " + path + ": not shown after " + NumSeconds(limit) + " s (" + why + ")");
+         c.cmd + " " + what + ": not shown after " + NumSeconds(limit) + " s (" + why + ")");
+}
+
+void DriverCommands::WaitUntil(Call& c) {
+    const std::string& path = c.args[0].text;
+    WaitFor(c, path, [&](ShownForAFinger& finger, bool firstLook) -> std::optional<std::string> {
+        Found found = Find(c.R(), path);
+        if (found.shown.size() > 1) Ambiguous(c, path, found.shown);
+        if (found.shown.size() == 1) return finger.NotYet(*found.shown.front(), firstLook);
+        return found.all.empty() ? "no element matches it" : HowHidden(*found.all.front());
+    });
 }
 
 void DriverCommands::WaitUntilText(Call& c) {
     const std::string& text = c.args[0].text;
-    double limit = c.args[1].given ? c.args[1].number : c.driver.options_.waitUntilSeconds;
-    int frames = FramesFor(limit, c.driver.options_.frameSeconds);
-    Runtime& r = c.R();
-    std::string why;
-    ShownForAFinger finger;
-    for (int f = 0;; ++f) {
-        r.UpdateLayout();
+    WaitFor(c, Quote(text), [&](ShownForAFinger& finger, bool firstLook) -> std::optional<std::string> {
         int reading = 0, shown = 0;
         bool done = false;
+        std::string why;
         auto visit = [&](Element& e) {
             if (auto* t = e.GetText(); t && t->PlainText() == text) {
                 ++reading;
                 if (e.IsShownInTree()) {
                     ++shown;
-                    auto not_yet = finger.NotYet(e, f == 0);
+                    auto not_yet = finger.NotYet(e, firstLook);
                     if (!not_yet)
                         done = true;
                     else
@@ -780,17 +785,13 @@ void DriverCommands::WaitUntilText(Call& c) {
             }
             return !done;
         };
-        Walk(r.CurrentScene().Root(), visit);
-        if (!done) Walk(r.LongLivedRoot(), visit);
-        if (done) return;
+        Walk(c.R().CurrentScene().Root(), visit);
+        if (!done) Walk(c.R().LongLivedRoot(), visit);
+        if (done) return std::nullopt;
         if (!shown)
-            why = reading ? std::to_string(reading) + " label(s) read it, all hidden" : "no label reads it";
-        if (f >= frames || r.QuitRequested()) break;
-        c.driver.Frames(1);
-    }
-    if (r.QuitRequested()) return;
-    Fail(ScriptDriver::kFailed,
-         c.cmd + " " + Quote(text) + ": not shown after " + NumSeconds(limit) + " s (" + why + ")");
+            return reading ? std::to_string(reading) + " label(s) read it, all hidden" : "no label reads it";
+        return why;
+    });
 }
 
 void DriverCommands::ExpectText(Call& c) {
