@@ -48,6 +48,7 @@ void GameController::AskToLeave() {
         popup->Close();
         GoToMenu();
     });
+    popup->SetupActionButton2("NO", *this, [popup] { popup->Close(); });
     popup->Show();
 }
 
@@ -148,7 +149,8 @@ void GameController::ShowLearnMorePopup(const Question& question, const std::str
     ShowTextPopup(question.answer.properties.Get(content_keys::kMoreInfo).ToDisplayText());
     if (auto* popup = GetScene().Find<PopupInterfaceController>())
         if (auto* content = popup->GetPopupWindowContent())
-            if (auto* report = content->GetComponentInChildren<ReportButton>()) report->Setup(question, markedAnswer);
+            if (auto* report = content->GetComponentInChildren<ReportButton>())
+                report->Setup(question, markedAnswer);
 }
 
 std::string GameController::BuildRevealAnswerText(const Question& question, const Answer& playerAnswer) {

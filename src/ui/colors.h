@@ -14,6 +14,9 @@ public:
     // the colour of a wrong answer alone.
     static constexpr pf::Color defaultPopupBackgroundColor = pf::Color::Rgb8(0x3a, 0x1f, 0x70);  // "#3a1f70"
     static constexpr pf::Color defaultPopupButtonColor = pf::Color::Rgb8(0x6a, 0x3f, 0xd0);      // "#6a3fd0"
+    // The quieter second choice of a popup (white on it reads at about 10:1).
+    static constexpr pf::Color defaultPopupSecondButtonColor =
+        pf::Color::Rgb8(0x4a, 0x33, 0x8c);  // "#4a338c"
     // The dark cards that texts in difficulty colours sit on.
     static constexpr pf::Color darkCardColor = pf::Color::Rgb8(0x1c, 0x0f, 0x36);
 

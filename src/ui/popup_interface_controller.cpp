@@ -68,9 +68,10 @@ void PopupInterfaceController::DestroyPreviousContent() {
         popupWindowContent = nullptr;
     }
     if (ButtonsPanel) ButtonsPanel->Hide();
-    if (ActionButton1) {
-        ActionButton1->OnClick.RemoveAllListeners();
-        ActionButton1->GetElement().Hide();
+    for (pf::Button* b : {ActionButton1, ActionButton2}) {
+        if (!b) continue;
+        b->OnClick.RemoveAllListeners();
+        b->GetElement().Hide();
     }
     SetOverlayColor(pf::Color::Clear());
     SetWindowColor(Colors::defaultPopupBackgroundColor);
@@ -146,6 +147,22 @@ void PopupInterfaceController::SetupActionButton1(const std::string& text, const
     });
 }
 
+void PopupInterfaceController::SetupActionButton2(const std::string& text, const pf::Component& caller,
+                                                  PopupInterfaceDelegate delegateFunction) {
+    if (!ActionButton2 || !ActionButton1) return;
+    pf::Element& button = ActionButton2->GetElement();
+    button.Show();
+    if (pf::Text* caption = pf::FirstTextBelow(button)) caption->SetText(text);
+    if (button.GetImage()) button.GetImage()->color = Colors::defaultPopupSecondButtonColor;
+    button.size = ActionButton1->GetElement().size;
+    const float half = ActionButton1->GetElement().size.x / 2 + 20;
+    button.anchoredPosition = {-half, 0};
+    ActionButton1->GetElement().anchoredPosition = {half, 0};
+    ActionButton2->OnClick.AddListener(*this, [life = caller.Weak(), fn = std::move(delegateFunction)] {
+        if (pf::IsAlive(life) && fn) fn();
+    });
+}
+
 void PopupInterfaceController::Show() {
     PopupWindow->passesTouches = false;
     UntouchableOverlay->Show();
@@ -169,6 +186,7 @@ void PopupInterfaceController::Close() {
     PopupWindow->Play("shrink");
     PopupWindow->passesTouches = true;
     if (ActionButton1) ActionButton1->OnClick.RemoveAllListeners();
+    if (ActionButton2) ActionButton2->OnClick.RemoveAllListeners();
     UntouchableOverlay->Hide();
     isOpen = false;
     isClosing = true;

@@ -22,6 +22,8 @@ public:
     pf::Text* TextPopupWindowContent = nullptr;
     pf::Element* PopupWindowContentContainer = nullptr;
     pf::Button* ActionButton1 = nullptr;  // its caption is the first text label below it
+    // A second choice beside the first (a question's "NO"); hidden unless SetupActionButton2 asks for it.
+    pf::Button* ActionButton2 = nullptr;
     pf::Element* ButtonsPanel = nullptr;
     std::map<PopupPrefab, PopupContentTemplate> contentTemplates;
 
@@ -51,6 +53,11 @@ public:
                             PopupInterfaceDelegate delegateFunction);
     // The action runs only while `caller` lives too: a caller destroyed before the tap is never called.
     void SetupActionButton1(const std::string& text, const pf::Component& caller,
+                            PopupInterfaceDelegate delegateFunction);
+
+    // After SetupActionButton1: a second button to its left, the two side by side. Runs only while
+    // `caller` lives.
+    void SetupActionButton2(const std::string& text, const pf::Component& caller,
                             PopupInterfaceDelegate delegateFunction);
 
     void Show();

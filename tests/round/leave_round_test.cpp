@@ -97,4 +97,28 @@ TEST_F(LeaveRoundTest, TheCornerButtonAsksTheSameAndATapBesideItStays) {
     EXPECT_EQ(Quit()->Int("quit_question"), 1);
 }
 
+// NO stays in the round; a popup opened after it for something else shows its own one button only.
+TEST_F(LeaveRoundTest, NoKeepsPlayingAndLeavesNoSecondButtonOnTheNextPopup) {
+    Tap("LeaveButton");
+    ASSERT_TRUE(Asking());
+    pf::Element& no = Popup().ActionButton2->GetElement();
+    ASSERT_TRUE(no.IsShownInTree());
+    EXPECT_EQ(pf::FirstTextBelow(no)->PlainText(), "NO");
+    // Side by side, NO on the left of YES.
+    EXPECT_LT(no.WorldCenter().x, Popup().ActionButton1->GetElement().WorldCenter().x);
+    Tap(no);
+    Step(0.5);
+    EXPECT_FALSE(Popup().IsOpen());
+    EXPECT_EQ(Scene().Name(), "GameScene");
+    EXPECT_EQ(Quit(), nullptr);
+    Tap("TextTrueFalse/TrueButtonRow/TrueButton");
+    EXPECT_EQ(Round().currentRoundPoints, 1);
+
+    Step(1.0);
+    Game().ShowLearnMorePopup(*Round().roundQuestions.front());
+    Step(0.5);
+    ASSERT_TRUE(Popup().IsOpen());
+    EXPECT_FALSE(no.IsShownInTree());
+}
+
 }  // namespace

@@ -144,13 +144,19 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
         AddButton(buttons, "ActionButton1", "OK", {0, 0}, PopupInterfaceController::kActionButtonSize,
                   Colors::defaultPopupButtonColor);
     pf::AddKeyShortcut(action.GetElement(), {"Enter"});
+    pf::Button& second =
+        AddButton(buttons, "ActionButton2", "NO", {0, 0}, PopupInterfaceController::kActionButtonSize,
+                  Colors::defaultPopupSecondButtonColor);
+    second.GetElement().Hide();
     buttons.Hide();
     // The rules' button is 70 high; a finger gets at least 88 through an invisible margin around it.
-    pf::Element& hitArea = action.GetElement().AddChild("HitArea");
-    hitArea.Stretch();
-    hitArea.size = {24, 26};
-    hitArea.AddImage().color = pf::Color::Clear();
-    hitArea.SetAsFirstSibling();
+    for (pf::Button* b : {&action, &second}) {
+        pf::Element& hitArea = b->GetElement().AddChild("HitArea");
+        hitArea.Stretch();
+        hitArea.size = {24, 26};
+        hitArea.AddImage().color = pf::Color::Clear();
+        hitArea.SetAsFirstSibling();
+    }
 
     auto& popup = layer.AddComponent<PopupInterfaceController>();
     popup.UntouchableOverlay = &overlay;
@@ -158,6 +164,7 @@ PopupInterfaceController& BuildPopupLayer(pf::Element& parent) {
     popup.TextPopupWindowContent = &text;
     popup.PopupWindowContentContainer = &container;
     popup.ActionButton1 = &action;
+    popup.ActionButton2 = &second;
     popup.ButtonsPanel = &buttons;
     overlayButton.OnClick.AddListener(popup, [&popup] { popup.OverlayClose(); });
 
