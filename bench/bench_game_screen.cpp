@@ -1,4 +1,5 @@
-// The game screen while a letter keyboard of 32 keys grows in, and the load of a question picture.
+// The game screen while a letter keyboard of 32 keys grows in, and the load of a question picture. Texts
+// are measured with the game's real fonts (an offscreen SDL back end) where the build has SDL.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,12 +16,17 @@
 #include "screens/game/game_scene.h"
 #include "ui/sound_manager.h"
 
+#ifdef QUIZ_HAVE_SDL
+#include "backend/sdl/sdl_backend.h"
+#endif
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct GameScreen {
     pf::ScreenRegistry registry;
+    std::unique_ptr<pf::Backend> fonts;  // outlives the runtime that measures with it
     std::unique_ptr<pf::Runtime> runtime;
     Question question;
 
@@ -34,6 +40,17 @@ struct GameScreen {
         });
         registry.Register("GameScene", [](pf::Scene& s) { BuildGameScene(s); });
         runtime = std::make_unique<pf::Runtime>(registry);
+#ifdef QUIZ_HAVE_SDL
+        pf::BackendOptions options;
+        options.offscreen = true;
+        options.dataDir = QUIZ_DATA_DIR;
+        fonts = pf::CreateSdlBackend(options);
+        std::string error;
+        if (fonts && fonts->CreateWindow(&error))
+            runtime->SetTextMetrics(fonts->GetTextMetrics());
+        else
+            fonts.reset();
+#endif
         runtime->LoadSceneNow("Boot");
         GameDataManager::Instance->CreateGameplayProperties();
         GameDataManager::Instance->setProperty("game_mode",
@@ -54,6 +71,7 @@ struct GameScreen {
 // One frame of the whole screen during the keys' appearance (their delays reach about 1.8 s).
 void BM_FrameWhileKeyboardAppears(benchmark::State& state) {
     GameScreen screen;
+    state.SetLabel(screen.fonts ? "real fonts" : "headless metrics");
     int frame = 0;
     for (auto _ : state) {
         if (frame % 120 == 0) {
@@ -73,6 +91,7 @@ BENCHMARK(BM_FrameWhileKeyboardAppears)->Unit(benchmark::kMicrosecond);
 // One frame of the whole screen once the keyboard has grown in and nothing moves (the screen at rest).
 void BM_FrameAtRest(benchmark::State& state) {
     GameScreen screen;
+    state.SetLabel(screen.fonts ? "real fonts" : "headless metrics");
     screen.Game().ShowQuestion(screen.question);
     for (int i = 0; i < 300; ++i) screen.runtime->Frame(kFrame);
     for (auto _ : state) screen.runtime->Frame(kFrame);
