@@ -30,10 +30,14 @@ class DriverClient:
             raise SystemExit(f"{self.name}: {line}: {reply}")
         return reply
 
-    def nodes(self):
-        """Every shown element of the dump, by name."""
+    def tree(self):
+        """The shown tree of `dump json`: a list of root nodes."""
         tree = json.loads(self.do("dump json"))
         self.p.stdout.readline()  # the "ok" after the dump
+        return tree["tree"]
+
+    def nodes(self):
+        """Every shown element of the dump, by name."""
         found = {}
 
         def walk(n):
@@ -41,7 +45,7 @@ class DriverClient:
             for c in n.get("children", []):
                 walk(c)
 
-        for n in tree["tree"]:
+        for n in self.tree():
             walk(n)
         return found
 

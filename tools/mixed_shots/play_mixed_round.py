@@ -6,9 +6,11 @@
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from driver_client import DriverClient  # noqa: E402
 
 
 def load_questions(data):
@@ -20,23 +22,10 @@ def load_questions(data):
     return out
 
 
-class Game:
+class Game(DriverClient):
     def __init__(self, quiz, data, save, args):
-        self.p = subprocess.Popen([quiz, "--headless", "--script", "-", "--data", data, "--save-dir", save] + args,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def do(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-        reply = self.p.stdout.readline().strip()
-        if reply.startswith("error"):
-            raise RuntimeError(line + ": " + reply)
-        return reply
-
-    def tree(self):
-        reply = self.do("dump json")
-        self.p.stdout.readline()  # the "ok" after the dump
-        return json.loads(reply)["tree"]
+        super().__init__([quiz, "--headless", "--script", "-", "--data", data, "--save-dir", save] + args,
+                         "play_mixed_round")
 
     def close(self):
         self.p.stdin.close()

@@ -6,35 +6,22 @@ Plays geo-first-steps through the driver (`--script -`) twice, once with large t
 motion (a playerSettings.json in a fresh save folder), answering wrong until the round ends, and writes
 OUTDIR/{large-text,reduced-motion}-*.png.
 """
-import json, os, subprocess, sys, tempfile
+import json, os, sys, tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from driver_client import DriverClient, level_questions  # noqa: E402
 
 quiz, data, out = sys.argv[1:4]
 
-answers = {}
-for name in os.listdir(data):
-    if name.endswith(".json") and name != "settings.json" and name != "categories.json":
-        for q in json.load(open(os.path.join(data, name)))["questions"]:
-            if "question" in q and q["category"] == "geo-first-steps":
-                answers.setdefault(q["question"], []).append(q)
+answers = level_questions(data, "geo-first-steps")
 
 
-class Game:
+class Game(DriverClient):
     def __init__(self, save):
-        self.p = subprocess.Popen([quiz, "--headless", "--level", "geo-first-steps", "--script", "-",
-                                   "--data", data, "--save-dir", save],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def do(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-        reply = self.p.stdout.readline().strip()
-        if reply.startswith("error"):
-            raise SystemExit(line + ": " + reply)
-        return reply
+        super().__init__([quiz, "--headless", "--level", "geo-first-steps", "--script", "-",
+                          "--data", data, "--save-dir", save], "accessibility_shots")
 
     def shown(self):
-        tree = json.loads(self.do("dump json"))
-        self.p.stdout.readline()  # the "ok" after the dump
         found = {}
 
         def walk(n, path):
@@ -42,7 +29,7 @@ class Game:
             found.setdefault(n["name"], []).append((n, path))
             for c in n.get("children", []):
                 walk(c, path)
-        for n in tree["tree"]:
+        for n in self.tree():
             walk(n, [])
         return found
 
