@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 
 struct Pack {
     std::string categories;
-    std::vector<std::string> questionFiles;  // in kQuestionFiles order
+    std::vector<std::shared_ptr<const std::string>> questionFiles;  // in kQuestionFiles order
     std::size_t bytes = 0;
 };
 
@@ -100,13 +101,12 @@ Pack MakePack(int factor) {
             }
             q += "]}";
         }
-        p.questionFiles.push_back(Scale(q, "questions", factor));
+        std::string scaled = Scale(q, "questions", factor);
+        scaled.reserve(scaled.size() + kJsonPadding);
+        p.bytes += scaled.size();
+        p.questionFiles.push_back(std::make_shared<const std::string>(std::move(scaled)));
     }
-    p.bytes = p.categories.size();
-    for (auto& q : p.questionFiles) {
-        q.reserve(q.size() + kJsonPadding);
-        p.bytes += q.size();
-    }
+    p.bytes += p.categories.size();
     p.categories.reserve(p.categories.size() + kJsonPadding);
     return p;
 }
@@ -125,7 +125,7 @@ void BM_PlainDomParse(benchmark::State& state) {
         if (parser.parse(pack.categories).get(e)) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(e);
         for (const auto& q : pack.questionFiles) {
-            if (parser.parse(q).get(e)) state.SkipWithError("parse failed");
+            if (parser.parse(*q).get(e)) state.SkipWithError("parse failed");
             benchmark::DoNotOptimize(e);
         }
     }
@@ -137,7 +137,9 @@ void BM_ContentLoad(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Category> categories;
         std::vector<Question> questions;
-        questions.reserve(EstimateQuestionCount(pack.questionFiles));
+        std::size_t estimate = 0;
+        for (const auto& q : pack.questionFiles) estimate += EstimateQuestionCount(*q);
+        questions.reserve(estimate);
         ContentError error;
         if (!ParseCategories(pack.categories, kCategoriesFile, categories, error))
             state.SkipWithError(error.ToString().c_str());

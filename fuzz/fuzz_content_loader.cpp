@@ -1,6 +1,7 @@
 // The content loader over any bytes, read as categories.json and as each of the eight question files: no
 // crash, no undefined behaviour, the game's reader and the checker's positioned one accept and refuse
-// alike, and the checks over what they read find the same number of problems with and without positions.
+// alike and read the same texts, and the checks over what they read find the same number of problems with
+// and without positions.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool a = ParseQuestions(json, file.kind, file.name, fast, e1);
         bool b = ParseQuestions(json, file.kind, file.name, content.questions, e2, &sources);
         if (a != b || (a && fast.size() != content.questions.size() - before)) std::abort();
+        // The game's texts view the file where they read as written; they must be what the checker decodes.
+        for (std::size_t i = 0; a && i < fast.size(); ++i) {
+            const Question& f = fast[i];
+            const Question& l = content.questions[before + i];
+            if (f.type != l.type || f.category != l.category || f.answerType != l.answerType ||
+                f.uuid != l.uuid || f.id != l.id || !(f.properties == l.properties) ||
+                !(f.answer.properties == l.answer.properties))
+                std::abort();
+        }
         if (!b) {
             content.questions.resize(before);
             sources.questions.resize(before);

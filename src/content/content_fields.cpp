@@ -29,10 +29,8 @@ char* TextStore::TakeNewChunk(std::size_t bytes, std::size_t align) {
 
 std::string_view TextStore::Add(std::string_view text) {
     if (text.empty()) return {};
-    // NUL-terminated, for ContentString::c_str.
-    char* p = Take(text.size() + 1, 1);
+    char* p = Take(text.size(), 1);
     std::memcpy(p, text.data(), text.size());
-    p[text.size()] = '\0';
     return {p, text.size()};
 }
 

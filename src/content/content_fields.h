@@ -47,14 +47,12 @@ public:
         return *this;
     }
 
-    // Loader use: a view of NUL-terminated bytes in the store the record holds.
+    // Loader use: a view of bytes in the store the record holds.
     static ContentString Viewing(std::string_view stored) {
         ContentString s;
         s.View(stored);
         return s;
     }
-
-    const char* c_str() const { return empty() ? "" : data(); }
 
 private:
     void View(std::string_view text) { static_cast<std::string_view&>(*this) = text; }
@@ -66,15 +64,21 @@ private:
     std::unique_ptr<char[]> big_;
 };
 
-// Texts of loaded content, copied in once and never moved, so views into it stay valid while any owner
-// lives. The loader makes one per file; every question of that file holds it, and so does every copy of
-// those questions. A store that another owner shares is never written again: Extend gives a new one that
+// Texts of loaded content, never moved, so views into it stay valid while any owner lives. The loader
+// makes one per file and keeps the file's bytes in it: a text without escapes is a view into those bytes,
+// the others are copied in once. Every question of that file holds the store, and so does every copy of
+// those questions. A store that another owner shares is never written again: Writable gives a new one that
 // keeps the old one alive.
 class TextStore {
 public:
     explicit TextStore(std::size_t firstChunk = 0, std::shared_ptr<const TextStore> parent = nullptr);
+    // A store over a file's bytes, which it keeps.
+    explicit TextStore(std::shared_ptr<const std::string> source) : source_(std::move(source)) {}
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
+
+    // The kept file bytes (empty for a store without them).
+    std::string_view Source() const { return source_ ? std::string_view(*source_) : std::string_view(); }
 
     std::string_view Add(std::string_view text);
     // Room for `n` texts, filled by the caller.
@@ -98,6 +102,7 @@ private:
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::shared_ptr<const TextStore> parent_;
+    std::shared_ptr<const std::string> source_;
 };
 
 // A field of a question or of its answer: none, a text, a 32-bit integer, a boolean or a list of texts.

@@ -42,24 +42,27 @@ SourcePos PositionOf(std::string_view text, std::size_t offset) {
     return pos;
 }
 
-std::size_t EstimateQuestionCount(const std::vector<std::string>& files) {
+std::size_t EstimateQuestionCount(std::string_view f) {
     std::size_t n = 0;
     // memchr for the key's capital T runs at vector speed and stops rarely (a few times a question text);
     // memmem over the whole key took half as long as the DOM parse of the same files.
     static constexpr std::string_view before = "\"answer", after = "Type\"";
-    for (const auto& f : files) {
-        const char* begin = f.data();
-        const char* end = f.data() + f.size();
-        const char* p = begin + std::min(before.size(), f.size());
-        while (const void* hit = memchr(p, 'T', static_cast<std::size_t>(end - p))) {
-            const char* t = static_cast<const char*>(hit);
-            if (static_cast<std::size_t>(end - t) >= after.size() &&
-                memcmp(t, after.data(), after.size()) == 0 &&
-                memcmp(t - before.size(), before.data(), before.size()) == 0)
-                ++n;
-            p = t + 1;
-        }
+    const char* begin = f.data();
+    const char* end = f.data() + f.size();
+    const char* p = begin + std::min(before.size(), f.size());
+    while (const void* hit = memchr(p, 'T', static_cast<std::size_t>(end - p))) {
+        const char* t = static_cast<const char*>(hit);
+        if (static_cast<std::size_t>(end - t) >= after.size() && memcmp(t, after.data(), after.size()) == 0 &&
+            memcmp(t - before.size(), before.data(), before.size()) == 0)
+            ++n;
+        p = t + 1;
     }
+    return n;
+}
+
+std::size_t EstimateQuestionCount(const std::vector<std::string>& files) {
+    std::size_t n = 0;
+    for (const auto& f : files) n += EstimateQuestionCount(std::string_view(f));
     return n;
 }
 
@@ -265,6 +268,9 @@ public:
         return true;
     }
 
+    // The checker's reader copies every text: it runs on failures and for the checker only.
+    std::string_view Keep(std::string_view text, TextStore& store) { return store.Add(text); }
+
     template <class Slot, class F>
     bool FieldsBy(V& v, std::string_view key, const char* at, Slot&& slotOf, F&& onField) {
         return Fields(v, key, at, [&](std::string_view k, V& value, const char* vat) {
@@ -376,6 +382,78 @@ private:
     std::size_t cursorLineStart_ = 0;
 };
 
+// Finds the texts of a parsed document in the file's own bytes, so that a text without escapes can be a
+// view of them instead of a copy. The DOM keeps its strings in document order in one buffer, each after
+// its 4-byte length; the parser's first stage leaves the offset of every token, a string's being its
+// opening quote. So the k-th string of that buffer is the k-th string token of the file, and stepping over
+// the strings not asked for (keys, values skipped) keeps the two in step. A text asked for out of order, or
+// anything unexpected in the parser's state, gives no view and the caller copies.
+class SourceTexts {
+public:
+    SourceTexts() = default;
+    SourceTexts(std::string_view source, const simdjson::dom::parser& parser) : src_(source) {
+        // Both are the parser's own state, kept public for tools; this simdjson is pinned by the package.
+        static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "string buffer layout checked against simdjson 3");
+        const auto* impl = parser.implementation.get();
+        if (!impl || !impl->structural_indexes || !parser.doc.string_buf) return;
+        tokens_ = impl->structural_indexes.get();
+        count_ = impl->n_structural_indexes;
+        next_ = parser.doc.string_buf.get();
+        usable_ = count_ > 0 && tokens_[0] < src_.size() && (src_[tokens_[0]] == '{' || src_[tokens_[0]] == '[');
+    }
+
+    // `text` is a string of the parsed document; the same bytes in the file, or none.
+    std::optional<std::string_view> Find(std::string_view text) {
+        if (!usable_) return std::nullopt;
+        const uint8_t* entry = reinterpret_cast<const uint8_t*>(text.data()) - sizeof(uint32_t);
+        if (entry < next_) return std::nullopt;  // asked again or out of order
+        while (next_ < entry) {
+            if (!NextStringToken()) return Lost();
+            next_ += sizeof(uint32_t) + LengthAt(next_) + 1;  // the text and its NUL
+        }
+        if (next_ != entry || LengthAt(entry) != text.size()) return Lost();
+        const std::size_t afterQuote = NextStringToken();
+        if (!afterQuote) return Lost();
+        const std::size_t open = afterQuote - 1;
+        next_ += sizeof(uint32_t) + text.size() + 1;
+        // The closing quote is the last byte before the next token but white space; escapes make the text
+        // in the file longer than the parsed one, so equal lengths mean none.
+        std::size_t end = tokenAt_ < count_ ? tokens_[tokenAt_] : src_.size();
+        end = std::min(end, src_.size());
+        while (end > open && IsSpace(src_[end - 1])) --end;
+        if (end < open + 2 || src_[end - 1] != '"' || end - open - 2 != text.size()) return std::nullopt;
+        return src_.substr(open + 1, text.size());
+    }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static uint32_t LengthAt(const uint8_t* entry) {
+        uint32_t n;
+        std::memcpy(&n, entry, sizeof n);
+        return n;
+    }
+    // Offset of the next string token's opening quote, plus one; 0 when there is none.
+    std::size_t NextStringToken() {
+        while (tokenAt_ < count_) {
+            const uint32_t at = tokens_[tokenAt_++];
+            if (at >= src_.size()) break;
+            if (src_[at] == '"') return at + 1;
+        }
+        return 0;
+    }
+    std::optional<std::string_view> Lost() {
+        usable_ = false;
+        return std::nullopt;
+    }
+
+    std::string_view src_;
+    const uint32_t* tokens_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t tokenAt_ = 0;
+    const uint8_t* next_ = nullptr;  // length of the next string of the parser's buffer not yet passed
+    bool usable_ = false;
+};
+
 // Reader over the DOM API, whose parser picks the best kernels of this CPU at run time. It knows no
 // positions: any failure makes the caller run OnDemandReader over the same bytes for the message.
 class DomReader {
@@ -389,7 +467,17 @@ public:
         simdjson::dom::element root;
         bool padded = json_.capacity() >= json_.size() + simdjson::SIMDJSON_PADDING;
         if (parser().parse(json_.data(), json_.size(), !padded).get(root)) return false;
+        texts_ = SourceTexts(json_, parser());
         return Fields(root, {}, nullptr, onField);
+    }
+
+    // A text read from the document, as the model keeps it: the file's bytes where the store keeps them and
+    // the text is the same there, else a copy in the store.
+    std::string_view Keep(std::string_view text, TextStore& store) {
+        if (text.empty()) return {};
+        if (store.Source().data() == json_.data())
+            if (auto view = texts_.Find(text)) return *view;
+        return store.Add(text);
     }
 
     template <class F>
@@ -475,6 +563,7 @@ private:
         return p;
     }
     const std::string& json_;
+    SourceTexts texts_;
 };
 
 // Typed field reads shared by both readers; null reads as the field's empty value.
@@ -654,7 +743,7 @@ struct AnswerFields {
     std::string_view events[4];
 };
 
-// A text copied into the store; null reads as "".
+// A text as the store keeps it (see Keep); null reads as "".
 template <class R>
 bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
                     std::string_view& out) {
@@ -664,7 +753,7 @@ bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at
     }
     std::string_view s;
     if (!r.TextView(v, key, at, s)) return false;
-    out = store.Add(s);
+    out = r.Keep(s, store);
     return true;
 }
 
@@ -967,9 +1056,19 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    auto kept = std::make_shared<std::string>();
+    kept->reserve(json.size() + kJsonPadding);
+    kept->assign(json);
+    return ParseQuestions(std::shared_ptr<const std::string>(std::move(kept)), kind, fileName, out, error,
+                          sources);
+}
+
+bool ParseQuestions(std::shared_ptr<const std::string> bytes, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    const std::string& json = *bytes;
     const std::size_t before = out.size();
-    // The file's texts, held by each of its questions: unescaped they never take more than the file.
-    auto store = [&] { return std::make_shared<TextStore>(json.size()); };
+    // Each question holds the store of its file, which keeps the file's bytes its texts view.
+    auto store = [&] { return std::make_shared<TextStore>(bytes); };
     bool domOk;
     {
         DomReader dom(json);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +82,15 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
                      ContentError& error, ContentSources* sources = nullptr);
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
+// The same over bytes the questions may keep: their texts are views of these bytes where the file has them
+// as they read (no escapes), so nothing is copied. The overload above copies the bytes first.
+bool ParseQuestions(std::shared_ptr<const std::string> json, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
 
 // A quick over-estimate of the records in question files (one "answerType" key each), so the question list
 // can be reserved once instead of growing file by file.
 std::size_t EstimateQuestionCount(const std::vector<std::string>& files);
+std::size_t EstimateQuestionCount(std::string_view file);
 
 // Limits every reader of a pack keeps, so that no file can take the stack or the memory: JSON nesting (the
 // shipped files nest 5 deep) and the category tree (3 deep; each level takes two of JSON).

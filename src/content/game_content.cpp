@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "content/content_check.h"
@@ -16,7 +17,7 @@ struct ConvertedPack {
     std::mutex mutex;
     std::string categoriesBytes;
     std::vector<Category> categories;
-    std::vector<std::string> questionBytes;
+    std::vector<std::shared_ptr<const std::string>> questionBytes;  // kept by the questions too
     std::vector<Question> questions;
     bool haveCategories = false, haveQuestions = false;
 };
@@ -86,12 +87,13 @@ bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
         loadError->file = std::string(name);
         return false;
     }
-    return ParseQuestionText(kind, name, *text);
+    return ParseQuestionText(kind, name, std::make_shared<const std::string>(std::move(*text)));
 }
 
-bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name, const std::string& text) {
+bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name,
+                                    std::shared_ptr<const std::string> text) {
     ContentError error;
-    if (!ParseQuestions(text, kind, name, questions, error, sources)) {
+    if (!ParseQuestions(std::move(text), kind, name, questions, error, sources)) {
         loadError = std::move(error);
         return false;
     }
@@ -104,23 +106,27 @@ bool GameContent::LoadQuestions() {
     if (loadError) return false;
     // All eight files are read first so the list is reserved once; they still convert in the fixed order
     // and the first unreadable one stops the rest.
-    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<const std::string>> texts;
     texts.reserve(kQuestionFiles.size());
+    std::size_t estimate = 0;
     for (const auto& f : kQuestionFiles) {
         auto text = LoadJson(dataFolder / f.name);
         if (!text) break;
-        texts.push_back(std::move(*text));
+        estimate += EstimateQuestionCount(*text);
+        texts.push_back(std::make_shared<const std::string>(std::move(*text)));
     }
     ConvertedPack& pack = Converted();
     const bool complete = texts.size() == kQuestionFiles.size();
     if (complete && !sources) {
         std::lock_guard lock(pack.mutex);
-        if (pack.haveQuestions && pack.questionBytes == texts) {
+        auto same = [](const auto& a, const auto& b) { return *a == *b; };
+        if (pack.haveQuestions &&
+            std::equal(texts.begin(), texts.end(), pack.questionBytes.begin(), pack.questionBytes.end(), same)) {
             questions = pack.questions;
             return true;
         }
     }
-    questions.reserve(EstimateQuestionCount(texts));
+    questions.reserve(estimate);
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, texts[i])) return false;
     if (!complete) {

@@ -64,6 +64,62 @@ TEST(ContentFields, ACopyOfALoadedQuestionOutlivesTheLoadAndItsBytes) {
     EXPECT_EQ(*alone, "0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0");
 }
 
+// Texts read as written in the file are views of the bytes the questions keep; escaped ones are decoded
+// copies. Every string the reader passes over (keys, an escaped key, values of unknown keys, nested lists)
+// must keep it in step with the file, so each text is checked against what the positioned reader, which
+// copies every text, makes of the same bytes.
+TEST(ContentFields, TextsViewTheKeptFileBytesUnlessTheyHoldEscapes) {
+    auto bytes = std::make_shared<const std::string>(Padded(
+        "{\"skipped\": {\"a\": [\"x\", {\"b\": \"y\\n\"}], \"c\": \"z\"}, \"questions\": [\n"
+        "  {\"type\":\"text\",\t\"qu\\u0065stion\": \"caf\\u00e9?\" ,\"category\" :\"cat\",\n"
+        "   \"note\": [\"ignored\", \"also \\\"ignored\\\"\"], \"id\": 3, \"answerType\": \"text_abcd\",\n"
+        "   \"uuid\": \"u-1\", \"answer\": {\"answers\": [\"A\", \"B\\\\\", \"\", \"D \\/ E\"],\n"
+        "   \"extra\": null, \"correctAnswer\": 0, \"moreInfo\": \"plain\"}},\n"
+        "  {\"type\": \"text\", \"category\": \"cat\", \"id\": 4, \"answerType\": \"text_abcd\", \"uuid\": \"u-2\",\n"
+        "   \"question\": \"\\\"Quoted\\\" start\", \"answer\": {\"answers\": [\"one\"], \"moreInfo\": \"last\"}}\n"
+        "]}"));
+    std::vector<Question> fast, copied;
+    ContentError error;
+    ContentSources sources;
+    ASSERT_TRUE(ParseQuestions(bytes, QuestionFileKind::TextABCD, "f.json", fast, error)) << error.ToString();
+    ASSERT_TRUE(ParseQuestions(bytes, QuestionFileKind::TextABCD, "f.json", copied, error, &sources));
+    ASSERT_EQ(fast.size(), 2u);
+    ASSERT_EQ(copied.size(), 2u);
+    const std::string_view file = *bytes;
+    auto inFile = [&](std::string_view t) {
+        return !t.empty() && t.data() >= file.data() && t.data() + t.size() <= file.data() + file.size();
+    };
+    struct Expected {
+        std::string_view text;
+        bool view;
+    };
+    auto texts = [](const Question& q) {
+        std::vector<std::string_view> out = {q.type, q.category, q.answerType, q.uuid,
+                                             q.properties.Get("question").Text(),
+                                             q.answer.properties.Get("moreInfo").Text()};
+        for (auto t : q.answer.properties.Get("answers").Texts()) out.push_back(t);
+        return out;
+    };
+    const std::vector<std::vector<Expected>> expected = {
+        {{"text", true}, {"cat", true}, {"text_abcd", true}, {"u-1", true}, {"caf\xc3\xa9?", false},
+         {"plain", true}, {"A", true}, {"B\\", false}, {"", false}, {"D / E", false}},
+        {{"text", true}, {"cat", true}, {"text_abcd", true}, {"u-2", true}, {"\"Quoted\" start", false},
+         {"last", true}, {"one", true}},
+    };
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        auto got = texts(fast[i]), reference = texts(copied[i]);
+        ASSERT_EQ(got.size(), expected[i].size()) << i;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k], expected[i][k].text) << i << "/" << k;
+            EXPECT_EQ(got[k], reference[k]) << i << "/" << k;
+            EXPECT_EQ(inFile(got[k]), expected[i][k].view) << i << "/" << k << " " << got[k];
+            EXPECT_FALSE(inFile(reference[k])) << i << "/" << k;
+        }
+    }
+    EXPECT_EQ(fast[0].id, 3);
+    EXPECT_EQ(fast[1].id, 4);
+}
+
 // Copies share the store; a change made through one of them must not show in the others.
 TEST(ContentFields, SetOnACopyLeavesTheOriginalAndItsOtherCopiesAlone) {
     std::vector<Question> loaded = Load(kAbcd);
@@ -129,7 +185,6 @@ TEST(ContentFields, ContentStringsKeepTheirTextThroughCopiesMovesAndSelfAssignme
         c = std::move(sameC);
         EXPECT_EQ(b, text);
         EXPECT_EQ(c, text);
-        EXPECT_EQ(std::string(c.c_str()), text);
         for (const auto& s : list) EXPECT_EQ(s, text);
     }
 }
