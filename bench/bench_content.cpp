@@ -1,12 +1,18 @@
 // Content load of the nine files into the model, next to a plain simdjson DOM parse of the same bytes.
 // Pack sizes: the shipped pack (or a synthetic one of similar shape when data/ holds none) and 100 times it.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/content_loader.h"
@@ -68,7 +74,37 @@ std::string SyntheticCategories() {
     return s + "]}";
 }
 
-// Repeats the records of the array under the root key `factor` times.
+// Copy `copy` of a file's records, made unique: every uuid gets a prefix naming the copy and every numeric
+// id grows by a step per copy, so a larger pack holds no record twice.
+std::string UniqueCopy(const std::string& body, int copy) {
+    if (copy == 0) return body;
+    std::string out;
+    out.reserve(body.size() + body.size() / 16);
+    const std::string prefix = "c" + std::to_string(copy) + "-";
+    std::size_t at = 0;
+    while (at < body.size()) {
+        std::size_t idKey = body.find("\"id\"", at), uuidKey = body.find("\"uuid\"", at);
+        std::size_t key = std::min(idKey, uuidKey);
+        if (key == std::string::npos) break;
+        std::size_t value = body.find_first_not_of(" \t\r\n:", body.find(':', key));
+        if (value == std::string::npos) break;
+        out.append(body, at, value - at);
+        at = value;
+        if (key == uuidKey && body[value] == '"') {
+            out += '"';
+            out += prefix;
+            ++at;
+        } else if (key == idKey && std::isdigit(static_cast<unsigned char>(body[value]))) {
+            std::size_t end = body.find_first_not_of("0123456789", value);
+            out += std::to_string(std::stoll(body.substr(value, end - value)) + 1000000LL * copy);
+            at = end;
+        }
+    }
+    out.append(body, at);
+    return out;
+}
+
+// The records of the array under the root key, `factor` times over, each copy unique.
 std::string Scale(const std::string& json, const char* key, int factor) {
     if (factor == 1) return json;
     std::size_t k = json.find(std::string("\"") + key + "\"");
@@ -80,7 +116,7 @@ std::string Scale(const std::string& json, const char* key, int factor) {
     std::string out = json.substr(0, open + 1);
     for (int i = 0; i < factor; ++i) {
         if (i) out += ",";
-        out += body;
+        out += UniqueCopy(body, i);
     }
     return out + json.substr(close);
 }
@@ -117,46 +153,123 @@ const Pack& PackOf(int factor) {
     return factor == 1 ? one : hundred;
 }
 
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+bool PlainParse(simdjson::dom::parser& parser, const Pack& pack) {
+    simdjson::dom::element e;
+    if (parser.parse(pack.categories).get(e)) return false;
+    benchmark::DoNotOptimize(e);
+    for (const auto& q : pack.questionFiles) {
+        if (parser.parse(*q).get(e)) return false;
+        benchmark::DoNotOptimize(e);
+    }
+    return true;
+}
+
+// The nine files into the model, as the game's first load does it (the list reserved once).
+bool Load(const Pack& pack, std::vector<Category>& categories, std::vector<Question>& questions,
+          ContentError& error) {
+    std::size_t estimate = 0;
+    for (const auto& q : pack.questionFiles) estimate += EstimateQuestionCount(*q);
+    questions.reserve(estimate);
+    if (!ParseCategories(pack.categories, kCategoriesFile, categories, error)) return false;
+    for (std::size_t i = 0; i < kQuestionFiles.size(); ++i)
+        if (!ParseQuestions(pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
+                            error))
+            return false;
+    return true;
+}
+
+// Seconds `work` takes as the first thing a process does: a forked child runs it on a new thread, whose
+// parsers are not made yet and whose memory has never been touched (each page it writes is a page fault,
+// as in a game that just started). Negative when the work failed.
+template <class F>
+double FirstInProcess(F&& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        double seconds = -1;
+        std::thread t([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = work();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (ok) seconds = std::chrono::duration<double>(t1 - t0).count();
+        });
+        t.join();
+        (void)!write(fds[1], &seconds, sizeof seconds);
+        _exit(0);
+    }
+    close(fds[1]);
+    double seconds = -1;
+    if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
 void BM_PlainDomParse(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element e;
-        if (parser.parse(pack.categories).get(e)) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(e);
-        for (const auto& q : pack.questionFiles) {
-            if (parser.parse(*q).get(e)) state.SkipWithError("parse failed");
-            benchmark::DoNotOptimize(e);
-        }
-    }
+    for (auto _ : state)
+        if (!PlainParse(parser, pack)) state.SkipWithError("parse failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
 
+// The same load over and over in one process: the heap and the parser are warm, as for the plain parse.
 void BM_ContentLoad(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
+    long faults = 0;  // pages first touched while loading
     for (auto _ : state) {
+        const long faultsBefore = MinorFaults();
         std::vector<Category> categories;
         std::vector<Question> questions;
-        std::size_t estimate = 0;
-        for (const auto& q : pack.questionFiles) estimate += EstimateQuestionCount(*q);
-        questions.reserve(estimate);
         ContentError error;
-        if (!ParseCategories(pack.categories, kCategoriesFile, categories, error))
-            state.SkipWithError(error.ToString().c_str());
-        for (std::size_t i = 0; i < kQuestionFiles.size(); ++i) {
-            if (!ParseQuestions(pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name,
-                                questions, error))
-                state.SkipWithError(error.ToString().c_str());
-        }
+        if (!Load(pack, categories, questions, error)) state.SkipWithError(error.ToString().c_str());
         benchmark::DoNotOptimize(questions.data());
+        faults += MinorFaults() - faultsBefore;
         state.counters["questions"] = static_cast<double>(questions.size());
         // Tearing the model down is not part of loading it.
         state.PauseTiming();
         questions = {};
         categories = {};
-        malloc_trim(
-            0);  // the game loads into a fresh heap once; hand the freed model back before the next round
         state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
+    state.counters["page faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// Both again as the first work of a new process (see FirstInProcess): what a game start pays.
+void BM_PlainDomParseFirstInProcess(benchmark::State& state) {
+    const Pack& pack = PackOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double seconds = FirstInProcess([&] {
+            simdjson::dom::parser parser;
+            return PlainParse(parser, pack);
+        });
+        if (seconds < 0) state.SkipWithError("parse failed");
+        state.SetIterationTime(std::max(seconds, 0.0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
+}
+
+void BM_ContentLoadFirstInProcess(benchmark::State& state) {
+    const Pack& pack = PackOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double seconds = FirstInProcess([&] {
+            std::vector<Category> categories;
+            std::vector<Question> questions;
+            ContentError error;
+            bool ok = Load(pack, categories, questions, error);
+            benchmark::DoNotOptimize(questions.data());
+            return ok;
+        });
+        if (seconds < 0) state.SkipWithError("load failed");
+        state.SetIterationTime(std::max(seconds, 0.0));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
@@ -183,5 +296,7 @@ BENCHMARK(BM_ContentLoadAgain)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainDomParse)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentLoad)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDomParseFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContentLoadFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,19 +11,18 @@ constexpr std::size_t kMinChunk = 4096;
 
 TextStore::TextStore(std::size_t firstChunk, std::shared_ptr<const TextStore> parent)
     : parent_(std::move(parent)) {
-    if (firstChunk > 0) {
-        // Not zero-filled: only the pages written to are ever touched.
-        chunks_.emplace_back(new char[firstChunk]);
-        next_ = chunks_.back().get();
-        left_ = firstChunk;
-    }
+    if (firstChunk > 0) NewChunk(firstChunk);
+}
+
+void TextStore::NewChunk(std::size_t bytes) {
+    // Not zero-filled: only the pages written to are ever touched.
+    chunks_.emplace_back(new char[bytes]);
+    next_ = chunks_.back().get();
+    left_ = bytes;
 }
 
 char* TextStore::TakeNewChunk(std::size_t bytes, std::size_t align) {
-    const std::size_t size = std::max(bytes + align, kMinChunk);
-    chunks_.emplace_back(new char[size]);
-    next_ = chunks_.back().get();
-    left_ = size;
+    NewChunk(std::max(bytes + align, kMinChunk));
     return Take(bytes, align);
 }
 
@@ -47,34 +46,19 @@ std::shared_ptr<TextStore> TextStore::Writable(std::shared_ptr<TextStore> store)
 }
 
 void ContentString::Own(std::string_view text) {
-    char* to;
-    std::unique_ptr<char[]> big;
-    if (text.size() < kSmall) {
-        to = small_;
-    } else {
-        big.reset(new char[text.size() + 1]);
-        to = big.get();
-    }
     // `text` may be this string's own bytes: copy before letting the old ones go.
-    if (!text.empty()) std::memmove(to, text.data(), text.size());
-    to[text.size()] = '\0';
-    if (big)
-        big_ = std::move(big);
-    else
-        big_.reset();
-    View({to, text.size()});
+    std::unique_ptr<char[]> bytes;
+    if (!text.empty()) {
+        bytes.reset(new char[text.size()]);
+        std::memcpy(bytes.get(), text.data(), text.size());
+    }
+    View({bytes.get(), text.size()});
+    own_ = std::move(bytes);
 }
 
 void ContentString::Take(ContentString&& other) {
-    const std::string_view text = other;
-    if (text.data() == other.small_) {
-        std::memcpy(small_, other.small_, text.size() + 1);
-        View({small_, text.size()});
-    } else {
-        big_ = std::move(other.big_);  // a view into the store, or the bytes just taken
-        View(text);
-    }
-    other.big_.reset();
+    own_ = std::move(other.own_);  // the bytes just taken, or none for a view into the store
+    View(other);
     other.View({});
 }
 
@@ -150,16 +134,6 @@ const ContentValue* ContentFields::Find(std::string_view key) const {
 
 static_assert(std::is_trivially_copyable_v<ContentFields::Entry>);
 
-void ContentFields::Append(Entry e) {
-    if (count_ < kInPlace) {
-        InPlace()[count_++] = e;
-        return;
-    }
-    if (count_ == kInPlace) spill_.assign(InPlace(), InPlace() + kInPlace);
-    spill_.push_back(e);
-    ++count_;
-}
-
 void ContentFields::Set(std::string_view key, const Value& value) {
     store_ = TextStore::Writable(std::move(store_));
     ContentValue v;
@@ -177,14 +151,15 @@ void ContentFields::Set(std::string_view key, const Value& value) {
     } else if (!value.IsNone()) {
         v = ContentValue::OfText(store_->Add(value.ToDisplayText()));  // kinds content never holds
     }
-    Entry* entries = data();
-    for (std::size_t i = 0; i < count_; ++i) {
-        if (entries[i].first == key) {
-            entries[i].second = v;
-            return;
-        }
-    }
-    Append({ContentText(store_->Add(key)), v});
+    std::size_t at = 0;
+    while (at < count_ && entries_[at].first != key) ++at;
+    const std::size_t n = at < count_ ? count_ : count_ + 1;
+    // New entries: the old ones may be shared with copies.
+    Entry* fresh = store_->AddRoom<Entry>(n);
+    if (count_) std::memcpy(fresh, entries_, count_ * sizeof(Entry));
+    fresh[at] = Entry{at < count_ ? entries_[at].first : ContentText(store_->Add(key)), v};
+    entries_ = fresh;
+    count_ = static_cast<uint32_t>(n);
 }
 
 bool operator==(const ContentFields& a, const ContentFields& b) {

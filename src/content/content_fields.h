@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "content/value.h"
 
@@ -29,7 +28,8 @@ inline std::string operator+(ContentText a, ContentText b) { return std::string(
 
 // A text of a question record: a view into its TextStore when loaded, else (set by code, or copied) its
 // own bytes. A copy always owns its bytes, so no copy can outlive what it reads; the record's fields and
-// texts are read through views only while the record holds its store.
+// texts are read through views only while the record holds its store. Loaded records are many and copies
+// few, so it is kept small (no room for short texts in place).
 class ContentString : public ContentText {
 public:
     ContentString() = default;
@@ -47,11 +47,10 @@ public:
         return *this;
     }
 
-    // Loader use: a view of bytes in the store the record holds.
-    static ContentString Viewing(std::string_view stored) {
-        ContentString s;
-        s.View(stored);
-        return s;
+    // Loader use: this string becomes a view of bytes in the store the record holds.
+    void SetView(std::string_view stored) {
+        own_.reset();
+        View(stored);
     }
 
 private:
@@ -59,9 +58,7 @@ private:
     void Own(std::string_view text);
     void Take(ContentString&& other);
 
-    static constexpr std::size_t kSmall = 16;  // with the NUL: ids, kinds and most category names
-    char small_[kSmall];
-    std::unique_ptr<char[]> big_;
+    std::unique_ptr<char[]> own_;  // the bytes when this string owns them, else none
 };
 
 // Texts of loaded content, never moved, so views into it stay valid while any owner lives. The loader
@@ -83,6 +80,11 @@ public:
     std::string_view Add(std::string_view text);
     // Room for `n` texts, filled by the caller.
     ContentText* AddList(std::size_t n);
+    // Raw room for `n` objects of a trivially copyable type, filled by the caller.
+    template <class T>
+    T* AddRoom(std::size_t n) {
+        return n == 0 ? nullptr : reinterpret_cast<T*>(Take(n * sizeof(T), alignof(T)));
+    }
 
     // `store` when only the caller owns it, else a new store whose parent is `store`.
     static std::shared_ptr<TextStore> Writable(std::shared_ptr<TextStore> store);
@@ -97,6 +99,7 @@ private:
         return p;
     }
     char* TakeNewChunk(std::size_t bytes, std::size_t align);
+    void NewChunk(std::size_t bytes);
 
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* next_ = nullptr;
@@ -176,8 +179,9 @@ private:
     Kind kind_ = Kind::None;
 };
 
-// The fields of a question or of its answer, in insertion order, with their texts in one shared store.
-// Content records hold at most four keys, kept in place; a fifth moves them all to the heap.
+// The fields of a question or of its answer, in insertion order. The entries and their texts live in one
+// shared store and are never written once made: a copy shares them, and Set makes new entries (in a store
+// of its own when the store is shared), so a copy never sees a change made through another.
 class ContentFields {
 public:
     struct Entry {
@@ -187,8 +191,6 @@ public:
     };
 
     ContentFields() = default;
-    // Texts and keys of the values (loader use) must live in `store` or in static storage.
-    explicit ContentFields(std::shared_ptr<TextStore> store) : store_(std::move(store)) {}
     ContentFields(const ContentFields&) = default;
     ContentFields& operator=(const ContentFields&) = default;
     ContentFields(ContentFields&&) noexcept = default;
@@ -203,38 +205,25 @@ public:
 
     // Replaces the value of an existing key (keeping its place) or appends the key; texts are copied.
     void Set(std::string_view key, const Value& value);
-    // Loader use: the store of the texts of the values appended with AppendLoaded.
-    void SetStore(const std::shared_ptr<TextStore>& store) { store_ = store; }
-    // Loader use: appends a key not yet present whose key and texts outlive this map (a static key, texts in
-    // the store).
-    void AppendLoaded(std::string_view key, ContentValue value) {
-        if (count_ < kInPlace) {
-            InPlace()[count_++] = Entry{ContentText(key), value};
-            return;
-        }
-        Append(Entry{ContentText(key), value});
+    // Loader use: room for `n` entries in `store`, which become these fields, filled by the caller with
+    // distinct keys that outlive the store (static ones) and values whose texts live in the store.
+    Entry* SetLoaded(const std::shared_ptr<TextStore>& store, std::size_t n) {
+        store_ = store;
+        Entry* room = store_->AddRoom<Entry>(n);
+        entries_ = room;
+        count_ = static_cast<uint32_t>(n);
+        return room;
     }
 
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    const Entry* begin() const { return data(); }
-    const Entry* end() const { return data() + count_; }
+    const Entry* begin() const { return entries_; }
+    const Entry* end() const { return entries_ + count_; }
 
     friend bool operator==(const ContentFields& a, const ContentFields& b);
 
 private:
-    static constexpr std::size_t kInPlace = 4;
-
-    Entry* InPlace() { return reinterpret_cast<Entry*>(inPlace_); }
-    const Entry* InPlace() const { return reinterpret_cast<const Entry*>(inPlace_); }
-    const Entry* data() const { return count_ <= kInPlace ? InPlace() : spill_.data(); }
-    Entry* data() { return count_ <= kInPlace ? InPlace() : spill_.data(); }
-    void Append(Entry e);
-
-    // Raw room: entries are written as they come, so a new map costs no clearing (the loader makes
-    // thousands). Entry is trivially copyable, so the default copy is right.
-    alignas(Entry) unsigned char inPlace_[kInPlace * sizeof(Entry)];
+    const Entry* entries_ = nullptr;
     uint32_t count_ = 0;
-    std::vector<Entry> spill_;  // all entries once there are more than kInPlace
     std::shared_ptr<TextStore> store_;
 };

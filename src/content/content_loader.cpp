@@ -385,9 +385,10 @@ private:
 // Finds the texts of a parsed document in the file's own bytes, so that a text without escapes can be a
 // view of them instead of a copy. The DOM keeps its strings in document order in one buffer, each after
 // its 4-byte length; the parser's first stage leaves the offset of every token, a string's being its
-// opening quote. So the k-th string of that buffer is the k-th string token of the file, and stepping over
-// the strings not asked for (keys, values skipped) keeps the two in step. A text asked for out of order, or
-// anything unexpected in the parser's state, gives no view and the caller copies.
+// opening quote. So the k-th string of that buffer is the k-th string token of the file. The reader tells
+// it every key it passes, and strings it skips are stepped over in the buffer, which keeps the two in step.
+// A text asked for out of order, or anything unexpected in the parser's state, gives no view and the
+// caller copies.
 class SourceTexts {
 public:
     SourceTexts() = default;
@@ -396,51 +397,72 @@ public:
         static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "string buffer layout checked against simdjson 3");
         const auto* impl = parser.implementation.get();
         if (!impl || !impl->structural_indexes || !parser.doc.string_buf) return;
-        tokens_ = impl->structural_indexes.get();
-        count_ = impl->n_structural_indexes;
+        const uint32_t* tokens = impl->structural_indexes.get();
+        const uint32_t count = impl->n_structural_indexes;
+        if (count == 0 || tokens[0] >= src_.size() || (src_[tokens[0]] != '{' && src_[tokens[0]] != '[')) return;
+        tokens_ = tokens;
+        count_ = count;
         next_ = parser.doc.string_buf.get();
-        usable_ = count_ > 0 && tokens_[0] < src_.size() && (src_[tokens_[0]] == '{' || src_[tokens_[0]] == '[');
+        usable_ = true;
+    }
+
+    // The reader passed `key`, a string of the parsed document.
+    void Passed(std::string_view key) {
+        if (usable_ && !Seek(key)) usable_ = false;
     }
 
     // `text` is a string of the parsed document; the same bytes in the file, or none.
     std::optional<std::string_view> Find(std::string_view text) {
         if (!usable_) return std::nullopt;
-        const uint8_t* entry = reinterpret_cast<const uint8_t*>(text.data()) - sizeof(uint32_t);
-        if (entry < next_) return std::nullopt;  // asked again or out of order
-        while (next_ < entry) {
-            if (!NextStringToken()) return Lost();
-            next_ += sizeof(uint32_t) + LengthAt(next_) + 1;  // the text and its NUL
-        }
-        if (next_ != entry || LengthAt(entry) != text.size()) return Lost();
-        const std::size_t afterQuote = NextStringToken();
-        if (!afterQuote) return Lost();
-        const std::size_t open = afterQuote - 1;
-        next_ += sizeof(uint32_t) + text.size() + 1;
+        const Token* token = Seek(text);
+        if (!token) return Lost();
         // The closing quote is the last byte before the next token but white space; escapes make the text
         // in the file longer than the parsed one, so equal lengths mean none.
-        std::size_t end = tokenAt_ < count_ ? tokens_[tokenAt_] : src_.size();
-        end = std::min(end, src_.size());
+        const std::size_t open = token->at;
+        std::size_t end = std::min<std::size_t>(token->next, src_.size());
         while (end > open && IsSpace(src_[end - 1])) --end;
         if (end < open + 2 || src_[end - 1] != '"' || end - open - 2 != text.size()) return std::nullopt;
         return src_.substr(open + 1, text.size());
     }
 
 private:
+    struct Token {
+        uint32_t at;    // the opening quote
+        uint32_t next;  // the token after the string
+    };
+
     static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     static uint32_t LengthAt(const uint8_t* entry) {
         uint32_t n;
         std::memcpy(&n, entry, sizeof n);
         return n;
     }
-    // Offset of the next string token's opening quote, plus one; 0 when there is none.
-    std::size_t NextStringToken() {
-        while (tokenAt_ < count_) {
-            const uint32_t at = tokens_[tokenAt_++];
-            if (at >= src_.size()) break;
-            if (src_[at] == '"') return at + 1;
+
+    // The string token of `text`, stepping over the strings before it; none when `text` is not the next
+    // string of the buffer or one after it.
+    const Token* Seek(std::string_view text) {
+        const uint8_t* entry = reinterpret_cast<const uint8_t*>(text.data()) - sizeof(uint32_t);
+        if (entry < next_) return nullptr;  // asked again or out of order
+        while (next_ < entry) {
+            next_ += sizeof(uint32_t) + LengthAt(next_) + 1;  // the text and its NUL
+            ++skipped_;
         }
-        return 0;
+        if (next_ != entry || LengthAt(entry) != text.size()) return nullptr;
+        next_ += sizeof(uint32_t) + text.size() + 1;
+        // The next string token; those of the strings stepped over come first.
+        for (;;) {
+            while (tokenAt_ < count_ && tokens_[tokenAt_] < src_.size() && src_[tokens_[tokenAt_]] != '"')
+                ++tokenAt_;
+            if (tokenAt_ >= count_ || tokens_[tokenAt_] >= src_.size()) return nullptr;
+            const uint32_t at = tokens_[tokenAt_++];
+            if (skipped_ == 0) {
+                current_ = {at, tokenAt_ < count_ ? tokens_[tokenAt_] : static_cast<uint32_t>(src_.size())};
+                return &current_;
+            }
+            --skipped_;
+        }
     }
+
     std::optional<std::string_view> Lost() {
         usable_ = false;
         return std::nullopt;
@@ -449,7 +471,9 @@ private:
     std::string_view src_;
     const uint32_t* tokens_ = nullptr;
     uint32_t count_ = 0;
-    uint32_t tokenAt_ = 0;
+    uint32_t tokenAt_ = 0;  // the next token not yet looked at
+    uint32_t skipped_ = 0;  // strings of the buffer stepped over whose tokens are still ahead
+    Token current_{};
     const uint8_t* next_ = nullptr;  // length of the next string of the parser's buffer not yet passed
     bool usable_ = false;
 };
@@ -475,8 +499,11 @@ public:
     // the text is the same there, else a copy in the store.
     std::string_view Keep(std::string_view text, TextStore& store) {
         if (text.empty()) return {};
-        if (store.Source().data() == json_.data())
-            if (auto view = texts_.Find(text)) return *view;
+        if (&store != viewing_) {
+            viewing_ = store.Source().data() == json_.data() ? &store : nullptr;
+            if (!viewing_) return store.Add(text);
+        }
+        if (auto view = texts_.Find(text)) return *view;
         return store.Add(text);
     }
 
@@ -486,6 +513,7 @@ public:
         if (v.get_object().get(obj)) return false;
         KeySet<std::string_view> seen;
         for (auto field : obj) {
+            texts_.Passed(field.key);
             if (!seen.Insert(field.key)) return false;
             if (!onField(field.key, field.value, nullptr)) return false;
         }
@@ -501,6 +529,7 @@ public:
         uint32_t seenSlots = 0;
         std::unique_ptr<KeySet<std::string_view>> seenOthers;  // made for the first other key only
         for (auto field : obj) {
+            texts_.Passed(field.key);
             const int slot = slotOf(field.key);
             if (slot >= 0) {
                 const uint32_t bit = 1u << slot;
@@ -564,6 +593,7 @@ private:
     }
     const std::string& json_;
     SourceTexts texts_;
+    const TextStore* viewing_ = nullptr;  // the store last found to keep these bytes
 };
 
 // Typed field reads shared by both readers; null reads as the field's empty value.
@@ -610,8 +640,10 @@ bool ReadTexts(R& r, typename R::V& v, std::string_view key, const char* at, std
     });
 }
 
-bool KeyIs(std::string_view key, std::string_view literal) {
-    return key.size() == literal.size() && std::memcmp(key.data(), literal.data(), literal.size()) == 0;
+// A key against a literal; the length is known when compiled, so the compare is a few instructions.
+template <std::size_t N>
+bool KeyIs(std::string_view key, const char (&literal)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
 }
 
 // Slots of the keys a category record knows; -1 for any other key.
@@ -763,7 +795,7 @@ bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* 
                       ContentString& out) {
     std::string_view s;
     if (!ReadStoredText(r, v, key, at, store, s)) return false;
-    out = ContentString::Viewing(s);
+    out.SetView(s);
     return true;
 }
 
@@ -880,36 +912,49 @@ bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* 
         });
 }
 
-void BuildAnswer(QuestionFileKind kind, const AnswerFields& a, ContentFields& props) {
+constexpr std::string_view kEventKeys[4] = {content_keys::kEvent1, content_keys::kEvent2, content_keys::kEvent3,
+                                            content_keys::kEvent4};
+
+void BuildAnswer(QuestionFileKind kind, const AnswerFields& a, const std::shared_ptr<TextStore>& store,
+                 ContentFields& props) {
     using namespace content_keys;
+    using E = ContentFields::Entry;
+    auto key = [](std::string_view k) { return ContentText(k); };
     switch (kind) {
         case QuestionFileKind::TextABCD:
-        case QuestionFileKind::ImageTextABCD:
-            props.AppendLoaded(kAnswers, ContentValue::OfTexts(a.answers));
-            props.AppendLoaded(kCorrectAnswer, ContentValue::OfInt(a.correctInt));
-            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
+        case QuestionFileKind::ImageTextABCD: {
+            E* e = props.SetLoaded(store, 3);
+            e[0] = E{key(kAnswers), ContentValue::OfTexts(a.answers)};
+            e[1] = E{key(kCorrectAnswer), ContentValue::OfInt(a.correctInt)};
+            e[2] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
             break;
+        }
         case QuestionFileKind::TextTrueFalse:
-        case QuestionFileKind::ImageTrueFalse:
-            props.AppendLoaded(kCorrectAnswer, ContentValue::OfBool(a.correctBool));
-            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
+        case QuestionFileKind::ImageTrueFalse: {
+            E* e = props.SetLoaded(store, 2);
+            e[0] = E{key(kCorrectAnswer), ContentValue::OfBool(a.correctBool)};
+            e[1] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
             break;
+        }
         case QuestionFileKind::TextGuess:
-        case QuestionFileKind::ImageGuess:
-            props.AppendLoaded(kCorrectAnswer, ContentValue::OfText(a.correctText));
-            props.AppendLoaded(kMoreInfo, ContentValue::OfText(a.moreInfo));
+        case QuestionFileKind::ImageGuess: {
+            E* e = props.SetLoaded(store, 2);
+            e[0] = E{key(kCorrectAnswer), ContentValue::OfText(a.correctText)};
+            e[1] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
             break;
-        case QuestionFileKind::PickEarliest:
-            props.AppendLoaded(kEvent1, ContentValue::OfText(a.events[0]));
-            props.AppendLoaded(kEvent2, ContentValue::OfText(a.events[1]));
-            props.AppendLoaded(kCorrectAnswer, ContentValue::OfInt(a.correctInt));
+        }
+        case QuestionFileKind::PickEarliest: {
+            E* e = props.SetLoaded(store, 3);
+            e[0] = E{key(kEvent1), ContentValue::OfText(a.events[0])};
+            e[1] = E{key(kEvent2), ContentValue::OfText(a.events[1])};
+            e[2] = E{key(kCorrectAnswer), ContentValue::OfInt(a.correctInt)};
             break;
-        case QuestionFileKind::ArrangeEvents:
-            props.AppendLoaded(kEvent1, ContentValue::OfText(a.events[0]));
-            props.AppendLoaded(kEvent2, ContentValue::OfText(a.events[1]));
-            props.AppendLoaded(kEvent3, ContentValue::OfText(a.events[2]));
-            props.AppendLoaded(kEvent4, ContentValue::OfText(a.events[3]));
+        }
+        case QuestionFileKind::ArrangeEvents: {
+            E* e = props.SetLoaded(store, 4);
+            for (int i = 0; i < 4; ++i) e[i] = E{key(kEventKeys[i]), ContentValue::OfText(a.events[i])};
             break;
+        }
     }
 }
 
@@ -954,13 +999,13 @@ bool ParseQuestion(R& r, QuestionFileKind kind, typename R::V& value, const char
         out.pop_back();
         return false;
     }
-    q.properties.SetStore(store);
     if (traits.hasQuestion) {
-        q.properties.AppendLoaded(content_keys::kQuestion, ContentValue::OfText(questionText));
-        if (traits.hasImage) q.properties.AppendLoaded(content_keys::kImage, ContentValue::OfText(image));
+        using E = ContentFields::Entry;
+        E* e = q.properties.SetLoaded(store, traits.hasImage ? 2 : 1);
+        e[0] = E{ContentText(content_keys::kQuestion), ContentValue::OfText(questionText)};
+        if (traits.hasImage) e[1] = E{ContentText(content_keys::kImage), ContentValue::OfText(image)};
     }
-    q.answer.properties.SetStore(store);
-    BuildAnswer(kind, a, q.answer.properties);
+    BuildAnswer(kind, a, store, q.answer.properties);
     return true;
 }
 
