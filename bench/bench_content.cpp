@@ -274,6 +274,63 @@ void BM_ContentLoadFirstInProcess(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
 
+// The ratio the aim is about, measured in one loop: a plain parse and a load alternate (which goes first
+// swaps every round), so both see the same machine; medians of the rounds.
+template <class Measure>
+void Against(benchmark::State& state, Measure&& measure) {
+    std::vector<double> plain, load;
+    bool plainFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool isPlain = (k == 0) == plainFirst;
+            const double seconds = measure(isPlain);
+            if (seconds < 0) state.SkipWithError(isPlain ? "parse failed" : "load failed");
+            (isPlain ? plain : load).push_back(seconds * 1e3);
+        }
+        plainFirst = !plainFirst;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["plain_ms"] = median(plain);
+    state.counters["load_ms"] = median(load);
+    state.counters["ratio"] = median(plain) > 0 ? median(load) / median(plain) : 0;
+}
+
+void BM_LoadAgainstPlainParse(benchmark::State& state) {
+    const Pack& pack = PackOf(static_cast<int>(state.range(0)));
+    simdjson::dom::parser parser;
+    Against(state, [&](bool plain) {
+        std::vector<Category> categories;
+        std::vector<Question> questions;
+        ContentError error;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = plain ? PlainParse(parser, pack) : Load(pack, categories, questions, error);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(questions.data());
+        return ok ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
+    });
+}
+
+void BM_FirstLoadAgainstPlainParse(benchmark::State& state) {
+    const Pack& pack = PackOf(static_cast<int>(state.range(0)));
+    Against(state, [&](bool plain) {
+        return FirstInProcess([&] {
+            if (plain) {
+                simdjson::dom::parser parser;
+                return PlainParse(parser, pack);
+            }
+            std::vector<Category> categories;
+            std::vector<Question> questions;
+            ContentError error;
+            const bool ok = Load(pack, categories, questions, error);
+            benchmark::DoNotOptimize(questions.data());
+            return ok;
+        });
+    });
+}
+
 // The second and later loads of one run (start-up check, level start, data owner): the same files read
 // again and found converted already, the model copied out.
 void BM_ContentLoadAgain(benchmark::State& state) {
@@ -298,5 +355,9 @@ BENCHMARK(BM_PlainDomParse)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentLoad)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDomParseFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentLoadFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstPlainParse)->Arg(1)->Iterations(401)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAgainstPlainParse)->Arg(100)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(1)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(100)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
