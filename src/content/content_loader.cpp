@@ -431,7 +431,9 @@ private:
         uint32_t next;  // the token after the string
     };
 
-    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    // Between a string and the next token of a valid document there is only white space, the only bytes
+    // up to the space that may stand there.
+    static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= ' '; }
     static uint32_t LengthAt(const uint8_t* entry) {
         uint32_t n;
         std::memcpy(&n, entry, sizeof n);
@@ -450,13 +452,20 @@ private:
         if (next_ != entry || LengthAt(entry) != text.size()) return nullptr;
         next_ += sizeof(uint32_t) + text.size() + 1;
         // The next string token; those of the strings stepped over come first.
+        const char* src = src_.data();
+        const std::size_t size = src_.size();
+        const uint32_t* tokens = tokens_;
+        const uint32_t count = count_;
+        uint32_t t = tokenAt_;
         for (;;) {
-            while (tokenAt_ < count_ && tokens_[tokenAt_] < src_.size() && src_[tokens_[tokenAt_]] != '"')
-                ++tokenAt_;
-            if (tokenAt_ >= count_ || tokens_[tokenAt_] >= src_.size()) return nullptr;
-            const uint32_t at = tokens_[tokenAt_++];
+            for (;; ++t) {
+                if (t >= count || tokens[t] >= size) return nullptr;
+                if (src[tokens[t]] == '"') break;
+            }
+            const uint32_t at = tokens[t++];
             if (skipped_ == 0) {
-                current_ = {at, tokenAt_ < count_ ? tokens_[tokenAt_] : static_cast<uint32_t>(src_.size())};
+                tokenAt_ = t;
+                current_ = {at, t < count ? tokens[t] : static_cast<uint32_t>(size)};
                 return &current_;
             }
             --skipped_;
