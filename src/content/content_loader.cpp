@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -921,49 +922,40 @@ bool ParseAnswer(R& r, QuestionFileKind kind, typename R::V& value, const char* 
         });
 }
 
-constexpr std::string_view kEventKeys[4] = {content_keys::kEvent1, content_keys::kEvent2, content_keys::kEvent3,
-                                            content_keys::kEvent4};
-
 void BuildAnswer(QuestionFileKind kind, const AnswerFields& a, const std::shared_ptr<TextStore>& store,
                  ContentFields& props) {
     using namespace content_keys;
-    using E = ContentFields::Entry;
+    using V = ContentValue;
+    auto set = [&](std::initializer_list<ContentFields::Entry> entries) {
+        std::copy(entries.begin(), entries.end(), props.SetLoaded(store, entries.size()));
+    };
     auto key = [](std::string_view k) { return ContentText(k); };
     switch (kind) {
         case QuestionFileKind::TextABCD:
-        case QuestionFileKind::ImageTextABCD: {
-            E* e = props.SetLoaded(store, 3);
-            e[0] = E{key(kAnswers), ContentValue::OfTexts(a.answers)};
-            e[1] = E{key(kCorrectAnswer), ContentValue::OfInt(a.correctInt)};
-            e[2] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
+        case QuestionFileKind::ImageTextABCD:
+            set({{key(kAnswers), V::OfTexts(a.answers)},
+                 {key(kCorrectAnswer), V::OfInt(a.correctInt)},
+                 {key(kMoreInfo), V::OfText(a.moreInfo)}});
             break;
-        }
         case QuestionFileKind::TextTrueFalse:
-        case QuestionFileKind::ImageTrueFalse: {
-            E* e = props.SetLoaded(store, 2);
-            e[0] = E{key(kCorrectAnswer), ContentValue::OfBool(a.correctBool)};
-            e[1] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
+        case QuestionFileKind::ImageTrueFalse:
+            set({{key(kCorrectAnswer), V::OfBool(a.correctBool)}, {key(kMoreInfo), V::OfText(a.moreInfo)}});
             break;
-        }
         case QuestionFileKind::TextGuess:
-        case QuestionFileKind::ImageGuess: {
-            E* e = props.SetLoaded(store, 2);
-            e[0] = E{key(kCorrectAnswer), ContentValue::OfText(a.correctText)};
-            e[1] = E{key(kMoreInfo), ContentValue::OfText(a.moreInfo)};
+        case QuestionFileKind::ImageGuess:
+            set({{key(kCorrectAnswer), V::OfText(a.correctText)}, {key(kMoreInfo), V::OfText(a.moreInfo)}});
             break;
-        }
-        case QuestionFileKind::PickEarliest: {
-            E* e = props.SetLoaded(store, 3);
-            e[0] = E{key(kEvent1), ContentValue::OfText(a.events[0])};
-            e[1] = E{key(kEvent2), ContentValue::OfText(a.events[1])};
-            e[2] = E{key(kCorrectAnswer), ContentValue::OfInt(a.correctInt)};
+        case QuestionFileKind::PickEarliest:
+            set({{key(kEvent1), V::OfText(a.events[0])},
+                 {key(kEvent2), V::OfText(a.events[1])},
+                 {key(kCorrectAnswer), V::OfInt(a.correctInt)}});
             break;
-        }
-        case QuestionFileKind::ArrangeEvents: {
-            E* e = props.SetLoaded(store, 4);
-            for (int i = 0; i < 4; ++i) e[i] = E{key(kEventKeys[i]), ContentValue::OfText(a.events[i])};
+        case QuestionFileKind::ArrangeEvents:
+            set({{key(kEvent1), V::OfText(a.events[0])},
+                 {key(kEvent2), V::OfText(a.events[1])},
+                 {key(kEvent3), V::OfText(a.events[2])},
+                 {key(kEvent4), V::OfText(a.events[3])}});
             break;
-        }
     }
 }
 
