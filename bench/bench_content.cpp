@@ -178,7 +178,7 @@ bool Load(const Pack& pack, std::vector<Category>& categories, std::vector<Quest
     questions.reserve(estimate);
     if (!ParseCategories(pack.categories, kCategoriesFile, categories, error)) return false;
     for (std::size_t i = 0; i < kQuestionFiles.size(); ++i)
-        if (!ParseQuestions(pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
+        if (!ParseQuestions(*pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
                             error))
             return false;
     return true;

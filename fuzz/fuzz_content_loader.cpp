@@ -13,6 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string json(reinterpret_cast<const char*>(data), size);
     json.reserve(size + kJsonPadding);
+    std::string filler = "{\"questions\": [{\"type\": \"" + std::string(size, 'Q') + "\"}]}";
+    filler.reserve(filler.size() + kJsonPadding);
 
     GameContent content;
     content.dataFolder = "/nonexistent-quiz-fuzz-data";
@@ -31,9 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ContentError e1, e2;
         const std::size_t before = content.questions.size();
         bool a = ParseQuestions(json, file.kind, file.name, fast, e1);
+        // A file at least as long over the parser's buffer: a text the game's reader left there would now
+        // read Q's, or freed memory when the buffer grew.
+        std::vector<Question> other;
+        ContentError e3;
+        ParseQuestions(filler, file.kind, file.name, other, e3);
         bool b = ParseQuestions(json, file.kind, file.name, content.questions, e2, &sources);
         if (a != b || (a && fast.size() != content.questions.size() - before)) std::abort();
-        // The game's texts view the file where they read as written; they must be what the checker decodes.
+        // The game's texts must be what the checker decodes.
         for (std::size_t i = 0; a && i < fast.size(); ++i) {
             const Question& f = fast[i];
             const Question& l = content.questions[before + i];

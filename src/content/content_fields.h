@@ -63,20 +63,14 @@ private:
 };
 
 // Texts of loaded content, never moved, so views into it stay valid while any owner lives. The loader
-// makes one per file and keeps the file's bytes in it: a text without escapes is a view into those bytes,
-// the others are copied in once. Every question of that file holds the store, and so does every copy of
-// those questions. A store that another owner shares is never written again: Writable gives a new one that
-// keeps the old one alive.
+// makes one per file and copies the file's texts into it in one block. Every question of that file holds
+// the store, and so does every copy of those questions. A store that another owner shares is never written
+// again: Writable gives a new one that keeps the old one alive.
 class TextStore {
 public:
     explicit TextStore(std::size_t firstChunk = 0, std::shared_ptr<const TextStore> parent = nullptr);
-    // A store over a file's bytes, which it keeps.
-    explicit TextStore(std::shared_ptr<const std::string> source) : source_(std::move(source)) {}
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
-
-    // The kept file bytes (empty for a store without them).
-    std::string_view Source() const { return source_ ? std::string_view(*source_) : std::string_view(); }
 
     std::string_view Add(std::string_view text);
     // Room for `n` texts, filled by the caller.
@@ -106,7 +100,6 @@ private:
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::shared_ptr<const TextStore> parent_;
-    std::shared_ptr<const std::string> source_;
 };
 
 // A field of a question or of its answer: none, a text, a 32-bit integer, a boolean or a list of texts.
@@ -214,6 +207,22 @@ public:
         entries_ = room;
         count_ = static_cast<uint32_t>(n);
         return room;
+    }
+
+    // Loader use, before these fields are copied: every text value and listed text becomes `move(text)`.
+    template <class F>
+    void RewriteLoadedTexts(F&& move) {
+        // The entries and lists came from AddRoom and AddList, so they may be written.
+        Entry* entries = const_cast<Entry*>(entries_);
+        for (uint32_t i = 0; i < count_; ++i) {
+            ContentValue& v = entries[i].second;
+            if (v.IsText()) {
+                v = ContentValue::OfText(move(v.Text()));
+            } else if (v.IsTextList()) {
+                auto* list = const_cast<ContentText*>(v.Texts().data());
+                for (std::size_t k = 0; k < v.Texts().size(); ++k) list[k] = ContentText(move(list[k]));
+            }
+        }
     }
 
     std::size_t size() const { return count_; }

@@ -383,111 +383,6 @@ private:
     std::size_t cursorLineStart_ = 0;
 };
 
-// Finds the texts of a parsed document in the file's own bytes, so that a text without escapes can be a
-// view of them instead of a copy. The DOM keeps its strings in document order in one buffer, each after
-// its 4-byte length; the parser's first stage leaves the offset of every token, a string's being its
-// opening quote. So the k-th string of that buffer is the k-th string token of the file. The reader tells
-// it every key it passes, and strings it skips are stepped over in the buffer, which keeps the two in step.
-// A text asked for out of order, or anything unexpected in the parser's state, gives no view and the
-// caller copies.
-class SourceTexts {
-public:
-    SourceTexts() = default;
-    SourceTexts(std::string_view source, const simdjson::dom::parser& parser) : src_(source) {
-        // Both are the parser's own state, kept public for tools; this simdjson is pinned by the package.
-        static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "string buffer layout checked against simdjson 3");
-        const auto* impl = parser.implementation.get();
-        if (!impl || !impl->structural_indexes || !parser.doc.string_buf) return;
-        const uint32_t* tokens = impl->structural_indexes.get();
-        const uint32_t count = impl->n_structural_indexes;
-        if (count == 0 || tokens[0] >= src_.size() || (src_[tokens[0]] != '{' && src_[tokens[0]] != '[')) return;
-        tokens_ = tokens;
-        count_ = count;
-        next_ = parser.doc.string_buf.get();
-        usable_ = true;
-    }
-
-    // The reader passed `key`, a string of the parsed document.
-    void Passed(std::string_view key) {
-        if (usable_ && !Seek(key)) usable_ = false;
-    }
-
-    // `text` is a string of the parsed document; the same bytes in the file, or none.
-    std::optional<std::string_view> Find(std::string_view text) {
-        if (!usable_) return std::nullopt;
-        const Token* token = Seek(text);
-        if (!token) return Lost();
-        // The closing quote is the last byte before the next token but white space; escapes make the text
-        // in the file longer than the parsed one, so equal lengths mean none.
-        const std::size_t open = token->at;
-        std::size_t end = std::min<std::size_t>(token->next, src_.size());
-        while (end > open && IsSpace(src_[end - 1])) --end;
-        if (end < open + 2 || src_[end - 1] != '"' || end - open - 2 != text.size()) return std::nullopt;
-        return src_.substr(open + 1, text.size());
-    }
-
-private:
-    struct Token {
-        uint32_t at;    // the opening quote
-        uint32_t next;  // the token after the string
-    };
-
-    // Between a string and the next token of a valid document there is only white space, the only bytes
-    // up to the space that may stand there.
-    static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= ' '; }
-    static uint32_t LengthAt(const uint8_t* entry) {
-        uint32_t n;
-        std::memcpy(&n, entry, sizeof n);
-        return n;
-    }
-
-    // The string token of `text`, stepping over the strings before it; none when `text` is not the next
-    // string of the buffer or one after it.
-    const Token* Seek(std::string_view text) {
-        const uint8_t* entry = reinterpret_cast<const uint8_t*>(text.data()) - sizeof(uint32_t);
-        if (entry < next_) return nullptr;  // asked again or out of order
-        while (next_ < entry) {
-            next_ += sizeof(uint32_t) + LengthAt(next_) + 1;  // the text and its NUL
-            ++skipped_;
-        }
-        if (next_ != entry || LengthAt(entry) != text.size()) return nullptr;
-        next_ += sizeof(uint32_t) + text.size() + 1;
-        // The next string token; those of the strings stepped over come first.
-        const char* src = src_.data();
-        const std::size_t size = src_.size();
-        const uint32_t* tokens = tokens_;
-        const uint32_t count = count_;
-        uint32_t t = tokenAt_;
-        for (;;) {
-            for (;; ++t) {
-                if (t >= count || tokens[t] >= size) return nullptr;
-                if (src[tokens[t]] == '"') break;
-            }
-            const uint32_t at = tokens[t++];
-            if (skipped_ == 0) {
-                tokenAt_ = t;
-                current_ = {at, t < count ? tokens[t] : static_cast<uint32_t>(size)};
-                return &current_;
-            }
-            --skipped_;
-        }
-    }
-
-    std::optional<std::string_view> Lost() {
-        usable_ = false;
-        return std::nullopt;
-    }
-
-    std::string_view src_;
-    const uint32_t* tokens_ = nullptr;
-    uint32_t count_ = 0;
-    uint32_t tokenAt_ = 0;  // the next token not yet looked at
-    uint32_t skipped_ = 0;  // strings of the buffer stepped over whose tokens are still ahead
-    Token current_{};
-    const uint8_t* next_ = nullptr;  // length of the next string of the parser's buffer not yet passed
-    bool usable_ = false;
-};
-
 // Reader over the DOM API, whose parser picks the best kernels of this CPU at run time. It knows no
 // positions: any failure makes the caller run OnDemandReader over the same bytes for the message.
 class DomReader {
@@ -501,20 +396,35 @@ public:
         simdjson::dom::element root;
         bool padded = json_.capacity() >= json_.size() + simdjson::SIMDJSON_PADDING;
         if (parser().parse(json_.data(), json_.size(), !padded).get(root)) return false;
-        texts_ = SourceTexts(json_, parser());
+        kept_ = {};
         return Fields(root, {}, nullptr, onField);
     }
 
-    // A text read from the document, as the model keeps it: the file's bytes where the store keeps them and
-    // the text is the same there, else a copy in the store.
-    std::string_view Keep(std::string_view text, TextStore& store) {
+    // A text read from the document, as the model will keep it. Until Settle it is the parser's own bytes:
+    // the parser keeps every string of the document, unescaped, in one buffer, so the span of the texts
+    // kept is copied into the store at once instead of text by text.
+    std::string_view Keep(std::string_view text, TextStore&) {
         if (text.empty()) return {};
-        if (&store != viewing_) {
-            viewing_ = store.Source().data() == json_.data() ? &store : nullptr;
-            if (!viewing_) return store.Add(text);
+        kept_.Add(text);
+        return text;
+    }
+
+    // After a walk that succeeded: the kept texts of `records` move from the parser's buffer, which the
+    // next parse overwrites, into `store`.
+    void Settle(TextStore& store, std::span<Question> records) {
+        if (kept_.empty()) return;
+        char* copy = store.AddRoom<char>(kept_.size());
+        std::memcpy(copy, kept_.begin(), kept_.size());
+        const auto moved = [&](std::string_view t) {
+            return kept_.Holds(t) ? std::string_view(copy + (t.data() - kept_.begin()), t.size()) : t;
+        };
+        for (Question& q : records) {
+            for (ContentString* s : {&q.type, &q.category, &q.answerType, &q.uuid})
+                if (kept_.Holds(*s)) s->SetView(moved(*s));
+            q.properties.RewriteLoadedTexts(moved);
+            q.answer.properties.RewriteLoadedTexts(moved);
         }
-        if (auto view = texts_.Find(text)) return *view;
-        return store.Add(text);
+        kept_ = {};
     }
 
     template <class F>
@@ -523,7 +433,6 @@ public:
         if (v.get_object().get(obj)) return false;
         KeySet<std::string_view> seen;
         for (auto field : obj) {
-            texts_.Passed(field.key);
             if (!seen.Insert(field.key)) return false;
             if (!onField(field.key, field.value, nullptr)) return false;
         }
@@ -539,7 +448,6 @@ public:
         uint32_t seenSlots = 0;
         std::unique_ptr<KeySet<std::string_view>> seenOthers;  // made for the first other key only
         for (auto field : obj) {
-            texts_.Passed(field.key);
             const int slot = slotOf(field.key);
             if (slot >= 0) {
                 const uint32_t bit = 1u << slot;
@@ -601,9 +509,29 @@ private:
         }();
         return p;
     }
+    // The bytes of the parser's buffer from the first kept text to the end of the last.
+    class Span {
+    public:
+        void Add(std::string_view t) {
+            const auto from = reinterpret_cast<std::uintptr_t>(t.data());
+            lo_ = std::min(lo_, from);
+            hi_ = std::max(hi_, from + t.size());
+        }
+        bool empty() const { return hi_ <= lo_; }
+        std::size_t size() const { return empty() ? 0 : hi_ - lo_; }
+        const char* begin() const { return reinterpret_cast<const char*>(lo_); }
+        bool Holds(std::string_view t) const {
+            const auto at = reinterpret_cast<std::uintptr_t>(t.data());
+            return !t.empty() && at >= lo_ && at < hi_;
+        }
+
+    private:
+        std::uintptr_t lo_ = std::numeric_limits<std::uintptr_t>::max();
+        std::uintptr_t hi_ = 0;
+    };
+
     const std::string& json_;
-    SourceTexts texts_;
-    const TextStore* viewing_ = nullptr;  // the store last found to keep these bytes
+    Span kept_;
 };
 
 // Typed field reads shared by both readers; null reads as the field's empty value.
@@ -1102,24 +1030,18 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
 
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources) {
-    auto kept = std::make_shared<std::string>();
-    kept->reserve(json.size() + kJsonPadding);
-    kept->assign(json);
-    return ParseQuestions(std::shared_ptr<const std::string>(std::move(kept)), kind, fileName, out, error,
-                          sources);
-}
-
-bool ParseQuestions(std::shared_ptr<const std::string> bytes, QuestionFileKind kind, std::string_view fileName,
-                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
-    const std::string& json = *bytes;
     const std::size_t before = out.size();
-    // Each question holds the store of its file, which keeps the file's bytes its texts view.
-    auto store = [&] { return std::make_shared<TextStore>(bytes); };
+    // Each question holds the store of its file, which keeps its texts.
+    auto store = [] { return std::make_shared<TextStore>(); };
     bool domOk;
     {
         DomReader dom(json);
         if (!sources) {
-            if (ParseQuestionsWith(dom, kind, store(), out)) return true;
+            auto kept = store();
+            if (ParseQuestionsWith(dom, kind, kept, out)) {
+                dom.Settle(*kept, std::span(out).subspan(before));
+                return true;
+            }
             out.resize(before);
             domOk = false;
         } else {

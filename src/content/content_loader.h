@@ -82,10 +82,6 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
                      ContentError& error, ContentSources* sources = nullptr);
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
-// The same over bytes the questions may keep: their texts are views of these bytes where the file has them
-// as they read (no escapes), so nothing is copied. The overload above copies the bytes first.
-bool ParseQuestions(std::shared_ptr<const std::string> json, QuestionFileKind kind, std::string_view fileName,
-                    std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
 
 // A quick over-estimate of the records in question files (one "answerType" key each), so the question list
 // can be reserved once instead of growing file by file.

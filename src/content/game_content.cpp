@@ -17,7 +17,7 @@ struct ConvertedPack {
     std::mutex mutex;
     std::string categoriesBytes;
     std::vector<Category> categories;
-    std::vector<std::shared_ptr<const std::string>> questionBytes;  // kept by the questions too
+    std::vector<std::string> questionBytes;
     std::vector<Question> questions;
     bool haveCategories = false, haveQuestions = false;
 };
@@ -87,13 +87,12 @@ bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
         loadError->file = std::string(name);
         return false;
     }
-    return ParseQuestionText(kind, name, std::make_shared<const std::string>(std::move(*text)));
+    return ParseQuestionText(kind, name, *text);
 }
 
-bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name,
-                                    std::shared_ptr<const std::string> text) {
+bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name, const std::string& text) {
     ContentError error;
-    if (!ParseQuestions(std::move(text), kind, name, questions, error, sources)) {
+    if (!ParseQuestions(text, kind, name, questions, error, sources)) {
         loadError = std::move(error);
         return false;
     }
@@ -106,22 +105,20 @@ bool GameContent::LoadQuestions() {
     if (loadError) return false;
     // All eight files are read first so the list is reserved once; they still convert in the fixed order
     // and the first unreadable one stops the rest.
-    std::vector<std::shared_ptr<const std::string>> texts;
+    std::vector<std::string> texts;
     texts.reserve(kQuestionFiles.size());
     std::size_t estimate = 0;
     for (const auto& f : kQuestionFiles) {
         auto text = LoadJson(dataFolder / f.name);
         if (!text) break;
         estimate += EstimateQuestionCount(*text);
-        texts.push_back(std::make_shared<const std::string>(std::move(*text)));
+        texts.push_back(std::move(*text));
     }
     ConvertedPack& pack = Converted();
     const bool complete = texts.size() == kQuestionFiles.size();
     if (complete && !sources) {
         std::lock_guard lock(pack.mutex);
-        auto same = [](const auto& a, const auto& b) { return *a == *b; };
-        if (pack.haveQuestions &&
-            std::equal(texts.begin(), texts.end(), pack.questionBytes.begin(), pack.questionBytes.end(), same)) {
+        if (pack.haveQuestions && texts == pack.questionBytes) {
             questions = pack.questions;
             return true;
         }

@@ -64,12 +64,13 @@ TEST(ContentFields, ACopyOfALoadedQuestionOutlivesTheLoadAndItsBytes) {
     EXPECT_EQ(*alone, "0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0");
 }
 
-// Texts read as written in the file are views of the bytes the questions keep; escaped ones are decoded
-// copies. Every string the reader passes over (keys, an escaped key, values of unknown keys, nested lists)
-// must keep it in step with the file, so each text is checked against what the positioned reader, which
-// copies every text, makes of the same bytes.
-TEST(ContentFields, TextsViewTheKeptFileBytesUnlessTheyHoldEscapes) {
-    auto bytes = std::make_shared<const std::string>(Padded(
+// The loader keeps the parser's unescaped texts and moves them into the file's store once the file is
+// read. Every text must have moved: a later parse writes over the parser's buffer in place (a text left
+// there would read another file's bytes) and a larger one frees it (which the sanitizer build catches).
+// Escaped texts and keys, values of unknown keys and odd white space are all in the fixture; each text is
+// checked against what the positioned reader, which copies text by text, makes of the same bytes.
+TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
+    const std::string json = Padded(
         "{\"skipped\": {\"a\": [\"x\", {\"b\": \"y\\n\"}], \"c\": \"z\"}, \"questions\": [\n"
         "  {\"type\":\"text\",\t\"qu\\u0065stion\": \"caf\\u00e9?\" ,\"category\" :\"cat\",\n"
         "   \"note\": [\"ignored\", \"also \\\"ignored\\\"\"], \"id\": 3, \"answerType\": \"text_abcd\",\n"
@@ -77,22 +78,14 @@ TEST(ContentFields, TextsViewTheKeptFileBytesUnlessTheyHoldEscapes) {
         "   \"extra\": null, \"correctAnswer\": 0, \"moreInfo\": \"plain\"}},\n"
         "  {\"type\": \"text\", \"category\": \"cat\", \"id\": 4, \"answerType\": \"text_abcd\", \"uuid\": \"u-2\",\n"
         "   \"question\": \"\\\"Quoted\\\" start\", \"answer\": {\"answers\": [\"one\"], \"moreInfo\": \"last\"}}\n"
-        "]}"));
+        "]}");
     std::vector<Question> fast, copied;
     ContentError error;
     ContentSources sources;
-    ASSERT_TRUE(ParseQuestions(bytes, QuestionFileKind::TextABCD, "f.json", fast, error)) << error.ToString();
-    ASSERT_TRUE(ParseQuestions(bytes, QuestionFileKind::TextABCD, "f.json", copied, error, &sources));
+    ASSERT_TRUE(ParseQuestions(json, QuestionFileKind::TextABCD, "f.json", fast, error)) << error.ToString();
+    ASSERT_TRUE(ParseQuestions(json, QuestionFileKind::TextABCD, "f.json", copied, error, &sources));
     ASSERT_EQ(fast.size(), 2u);
     ASSERT_EQ(copied.size(), 2u);
-    const std::string_view file = *bytes;
-    auto inFile = [&](std::string_view t) {
-        return !t.empty() && t.data() >= file.data() && t.data() + t.size() <= file.data() + file.size();
-    };
-    struct Expected {
-        std::string_view text;
-        bool view;
-    };
     auto texts = [](const Question& q) {
         std::vector<std::string_view> out = {q.type, q.category, q.answerType, q.uuid,
                                              q.properties.Get("question").Text(),
@@ -100,24 +93,34 @@ TEST(ContentFields, TextsViewTheKeptFileBytesUnlessTheyHoldEscapes) {
         for (auto t : q.answer.properties.Get("answers").Texts()) out.push_back(t);
         return out;
     };
-    const std::vector<std::vector<Expected>> expected = {
-        {{"text", true}, {"cat", true}, {"text_abcd", true}, {"u-1", true}, {"caf\xc3\xa9?", false},
-         {"plain", true}, {"A", true}, {"B\\", false}, {"", false}, {"D / E", false}},
-        {{"text", true}, {"cat", true}, {"text_abcd", true}, {"u-2", true}, {"\"Quoted\" start", false},
-         {"last", true}, {"one", true}},
+    const std::vector<std::vector<std::string_view>> expected = {
+        {"text", "cat", "text_abcd", "u-1", "caf\xc3\xa9?", "plain", "A", "B\\", "", "D / E"},
+        {"text", "cat", "text_abcd", "u-2", "\"Quoted\" start", "last", "one"},
     };
-    for (std::size_t i = 0; i < fast.size(); ++i) {
-        auto got = texts(fast[i]), reference = texts(copied[i]);
-        ASSERT_EQ(got.size(), expected[i].size()) << i;
-        for (std::size_t k = 0; k < got.size(); ++k) {
-            EXPECT_EQ(got[k], expected[i][k].text) << i << "/" << k;
-            EXPECT_EQ(got[k], reference[k]) << i << "/" << k;
-            EXPECT_EQ(inFile(got[k]), expected[i][k].view) << i << "/" << k << " " << got[k];
-            EXPECT_FALSE(inFile(reference[k])) << i << "/" << k;
+    auto expectAll = [&](const char* after) {
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            auto got = texts(fast[i]), reference = texts(copied[i]);
+            ASSERT_EQ(got.size(), expected[i].size()) << after << " " << i;
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k], expected[i][k]) << after << " " << i << "/" << k;
+                EXPECT_EQ(got[k], reference[k]) << after << " " << i << "/" << k;
+            }
         }
-    }
-    EXPECT_EQ(fast[0].id, 3);
-    EXPECT_EQ(fast[1].id, 4);
+        EXPECT_EQ(fast[0].id, 3);
+        EXPECT_EQ(fast[1].id, 4);
+    };
+    expectAll("loaded");
+    // A file no longer than the first: its one text lies over every text the first had in the buffer.
+    const std::string prefix = "{\"questions\": [{\"type\": \"";
+    const std::string other = Padded(prefix + std::string(json.size() - prefix.size() - 5, 'Q') + "\"}]}");
+    std::vector<Question> scratch;
+    ASSERT_TRUE(ParseQuestions(other, QuestionFileKind::TextABCD, "g.json", scratch, error));
+    expectAll("after a file of the same size");
+    std::string large = "{\"questions\": [";
+    for (int i = 0; i < 40000; ++i) large += std::string(i ? "," : "") + "{\"type\": \"text\", \"uuid\": \"u\"}";
+    large += "]}";
+    ASSERT_TRUE(ParseQuestions(Padded(large), QuestionFileKind::TextABCD, "h.json", scratch, error));
+    expectAll("after a larger file");
 }
 
 // Copies share the store; a change made through one of them must not show in the others.
