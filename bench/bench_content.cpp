@@ -1,6 +1,7 @@
 // Content load of the nine files into the model, next to a plain simdjson DOM parse of the same bytes.
 // Pack sizes: the shipped pack (or a synthetic one of similar shape when data/ holds none) and 100 times it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +25,7 @@ namespace {
 
 struct Pack {
     std::string categories;
-    std::vector<std::shared_ptr<const std::string>> questionFiles;  // in kQuestionFiles order
+    std::vector<std::string> questionFiles;  // in kQuestionFiles order
     std::size_t bytes = 0;
 };
 
@@ -140,7 +142,7 @@ Pack MakePack(int factor) {
         std::string scaled = Scale(q, "questions", factor);
         scaled.reserve(scaled.size() + kJsonPadding);
         p.bytes += scaled.size();
-        p.questionFiles.push_back(std::make_shared<const std::string>(std::move(scaled)));
+        p.questionFiles.push_back(std::move(scaled));
     }
     p.bytes += p.categories.size();
     p.categories.reserve(p.categories.size() + kJsonPadding);
@@ -159,44 +161,58 @@ long MinorFaults() {
     return u.ru_minflt;
 }
 
-bool PlainParse(simdjson::dom::parser& parser, const Pack& pack) {
+bool PlainParse(simdjson::dom::parser& parser, const std::string& categories,
+                const std::vector<std::string>& questionFiles) {
     simdjson::dom::element e;
-    if (parser.parse(pack.categories).get(e)) return false;
+    if (parser.parse(categories).get(e)) return false;
     benchmark::DoNotOptimize(e);
-    for (const auto& q : pack.questionFiles) {
-        if (parser.parse(*q).get(e)) return false;
+    for (const auto& q : questionFiles) {
+        if (parser.parse(q).get(e)) return false;
         benchmark::DoNotOptimize(e);
     }
     return true;
 }
 
-// The nine files into the model, as the game's first load does it (the list reserved once).
-bool Load(const Pack& pack, std::vector<Category>& categories, std::vector<Question>& questions,
-          ContentError& error) {
+// The question files as the game has them before converting: just read, so in memory and its own.
+std::vector<std::string> ReadQuestionFiles(const Pack& pack) {
+    std::vector<std::string> files;
+    for (const auto& q : pack.questionFiles) {
+        std::string& f = files.emplace_back();
+        f.reserve(q.size() + kJsonPadding);
+        f.assign(q);
+    }
+    return files;
+}
+
+// The nine files into the model, as the game's first load does it (the list reserved once, the question
+// files handed over).
+bool Load(const Pack& pack, std::vector<std::string>&& files, std::vector<Category>& categories,
+          std::vector<Question>& questions, ContentError& error) {
     std::size_t estimate = 0;
-    for (const auto& q : pack.questionFiles) estimate += EstimateQuestionCount(*q);
+    for (const auto& q : files) estimate += EstimateQuestionCount(q);
     questions.reserve(estimate);
     if (!ParseCategories(pack.categories, kCategoriesFile, categories, error)) return false;
     for (std::size_t i = 0; i < kQuestionFiles.size(); ++i)
-        if (!ParseQuestions(*pack.questionFiles[i], kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
+        if (!ParseQuestions(std::move(files[i]), kQuestionFiles[i].kind, kQuestionFiles[i].name, questions,
                             error))
             return false;
     return true;
 }
 
-// Seconds `work` takes as the first thing a process does: a forked child runs it on a new thread, whose
-// parsers are not made yet and whose memory has never been touched (each page it writes is a page fault,
-// as in a game that just started). Negative when the work failed.
-template <class F>
-double FirstInProcess(F&& work) {
+// Seconds `work(prepare())` takes as the first thing a process does: a forked child runs it on a new
+// thread, whose parsers are not made yet and whose memory has never been touched (each page it writes is a
+// page fault, as in a game that just started). `prepare` is not timed. Negative when the work failed.
+template <class P, class F>
+double FirstInProcess(P&& prepare, F&& work) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         double seconds = -1;
         std::thread t([&] {
+            auto input = prepare();
             const auto t0 = std::chrono::steady_clock::now();
-            const bool ok = work();
+            const bool ok = work(input);
             const auto t1 = std::chrono::steady_clock::now();
             if (ok) seconds = std::chrono::duration<double>(t1 - t0).count();
         });
@@ -216,7 +232,7 @@ void BM_PlainDomParse(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     simdjson::dom::parser parser;
     for (auto _ : state)
-        if (!PlainParse(parser, pack)) state.SkipWithError("parse failed");
+        if (!PlainParse(parser, pack.categories, pack.questionFiles)) state.SkipWithError("parse failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
 
@@ -229,7 +245,11 @@ void BM_ContentLoad(benchmark::State& state) {
         std::vector<Category> categories;
         std::vector<Question> questions;
         ContentError error;
-        if (!Load(pack, categories, questions, error)) state.SkipWithError(error.ToString().c_str());
+        state.PauseTiming();
+        std::vector<std::string> files = ReadQuestionFiles(pack);
+        state.ResumeTiming();
+        if (!Load(pack, std::move(files), categories, questions, error))
+            state.SkipWithError(error.ToString().c_str());
         benchmark::DoNotOptimize(questions.data());
         faults += MinorFaults() - faultsBefore;
         state.counters["questions"] = static_cast<double>(questions.size());
@@ -247,10 +267,11 @@ void BM_ContentLoad(benchmark::State& state) {
 void BM_PlainDomParseFirstInProcess(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        double seconds = FirstInProcess([&] {
-            simdjson::dom::parser parser;
-            return PlainParse(parser, pack);
-        });
+        double seconds = FirstInProcess([&] { return ReadQuestionFiles(pack); },
+                                        [&](const std::vector<std::string>& files) {
+                                            simdjson::dom::parser parser;
+                                            return PlainParse(parser, pack.categories, files);
+                                        });
         if (seconds < 0) state.SkipWithError("parse failed");
         state.SetIterationTime(std::max(seconds, 0.0));
     }
@@ -260,11 +281,12 @@ void BM_PlainDomParseFirstInProcess(benchmark::State& state) {
 void BM_ContentLoadFirstInProcess(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        double seconds = FirstInProcess([&] {
+        double seconds = FirstInProcess([&] { return ReadQuestionFiles(pack); },
+                                        [&](std::vector<std::string>& files) {
             std::vector<Category> categories;
             std::vector<Question> questions;
             ContentError error;
-            bool ok = Load(pack, categories, questions, error);
+            bool ok = Load(pack, std::move(files), categories, questions, error);
             benchmark::DoNotOptimize(questions.data());
             return ok;
         });
@@ -275,10 +297,12 @@ void BM_ContentLoadFirstInProcess(benchmark::State& state) {
 }
 
 // The ratio the aim is about, measured in one loop: a plain parse and a load alternate (which goes first
-// swaps every round), so both see the same machine; medians of the rounds.
+// swaps every round), so both see the same machine. The ratio is the median of the rounds' own ratios,
+// each of a parse and a load next to each other in time, so that a slow spell of a shared machine weighs
+// on both sides of it; the times are the medians of each side.
 template <class Measure>
 void Against(benchmark::State& state, Measure&& measure) {
-    std::vector<double> plain, load;
+    std::vector<double> plain, load, ratios;
     bool plainFirst = true;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
@@ -287,6 +311,7 @@ void Against(benchmark::State& state, Measure&& measure) {
             if (seconds < 0) state.SkipWithError(isPlain ? "parse failed" : "load failed");
             (isPlain ? plain : load).push_back(seconds * 1e3);
         }
+        if (plain.back() > 0) ratios.push_back(load.back() / plain.back());
         plainFirst = !plainFirst;
     }
     auto median = [](std::vector<double> v) {
@@ -295,36 +320,45 @@ void Against(benchmark::State& state, Measure&& measure) {
     };
     state.counters["plain_ms"] = median(plain);
     state.counters["load_ms"] = median(load);
-    state.counters["ratio"] = median(plain) > 0 ? median(load) / median(plain) : 0;
+    state.counters["ratio"] = median(ratios);
 }
 
 void BM_LoadAgainstPlainParse(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     simdjson::dom::parser parser;
+    long loadFaults = 0, loads = 0;
     Against(state, [&](bool plain) {
         std::vector<Category> categories;
         std::vector<Question> questions;
         ContentError error;
+        std::vector<std::string> files = ReadQuestionFiles(pack);
+        const long faultsBefore = MinorFaults();
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = plain ? PlainParse(parser, pack) : Load(pack, categories, questions, error);
+        const bool ok = plain ? PlainParse(parser, pack.categories, files)
+                              : Load(pack, std::move(files), categories, questions, error);
         const auto t1 = std::chrono::steady_clock::now();
+        if (!plain) {
+            loadFaults += MinorFaults() - faultsBefore;
+            ++loads;
+        }
         benchmark::DoNotOptimize(questions.data());
         return ok ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
     });
+    state.counters["load page faults"] = loads ? static_cast<double>(loadFaults) / static_cast<double>(loads) : 0;
 }
 
 void BM_FirstLoadAgainstPlainParse(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     Against(state, [&](bool plain) {
-        return FirstInProcess([&] {
+        return FirstInProcess([&] { return ReadQuestionFiles(pack); }, [&](std::vector<std::string>& files) {
             if (plain) {
                 simdjson::dom::parser parser;
-                return PlainParse(parser, pack);
+                return PlainParse(parser, pack.categories, files);
             }
             std::vector<Category> categories;
             std::vector<Question> questions;
             ContentError error;
-            const bool ok = Load(pack, categories, questions, error);
+            const bool ok = Load(pack, std::move(files), categories, questions, error);
             benchmark::DoNotOptimize(questions.data());
             return ok;
         });
@@ -360,4 +394,16 @@ BENCHMARK(BM_LoadAgainstPlainParse)->Arg(100)->Iterations(21)->Unit(benchmark::k
 BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(1)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(100)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the process, so a repeated load finds its model's pages warm, as the plain
+    // parse finds its parser's buffers; otherwise the C library hands large frees back to the system at
+    // whim and a load pays a page fault for each page of the model. The first-load rows, in new processes
+    // on new threads, pay for every page either way.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, std::numeric_limits<int>::max());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,6 +26,12 @@ char* TextStore::TakeNewChunk(std::size_t bytes, std::size_t align) {
     return Take(bytes, align);
 }
 
+char* TextStore::AdoptRoom(std::string&& bytes, std::size_t n) {
+    if (n > bytes.size() || !adopted_.empty()) return nullptr;
+    adopted_ = std::move(bytes);  // moved, not copied: the buffer stays where it was
+    return adopted_.data();
+}
+
 std::string_view TextStore::Add(std::string_view text) {
     if (text.empty()) return {};
     char* p = Take(text.size(), 1);

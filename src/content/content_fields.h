@@ -63,14 +63,19 @@ private:
 };
 
 // Texts of loaded content, never moved, so views into it stay valid while any owner lives. The loader
-// makes one per file and copies the file's texts into it in one block. Every question of that file holds
-// the store, and so does every copy of those questions. A store that another owner shares is never written
-// again: Writable gives a new one that keeps the old one alive.
+// makes one per file and copies the file's texts into it in one block (into the file's own bytes when it
+// was given them). Every question of that file holds the store, and so does every copy of those questions.
+// A store that another owner shares is never written again: Writable gives a new one that keeps the old one
+// alive.
 class TextStore {
 public:
     explicit TextStore(std::size_t firstChunk = 0, std::shared_ptr<const TextStore> parent = nullptr);
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
+
+    // Keeps `bytes` (a buffer already in memory, which nothing else needs any more) and gives its first
+    // `n` bytes as room, or gives none and keeps nothing when the buffer is shorter.
+    char* AdoptRoom(std::string&& bytes, std::size_t n);
 
     std::string_view Add(std::string_view text);
     // Room for `n` texts, filled by the caller.
@@ -100,6 +105,7 @@ private:
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::shared_ptr<const TextStore> parent_;
+    std::string adopted_;
 };
 
 // A field of a question or of its answer: none, a text, a 32-bit integer, a boolean or a list of texts.

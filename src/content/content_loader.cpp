@@ -410,10 +410,12 @@ public:
     }
 
     // After a walk that succeeded: the kept texts of `records` move from the parser's buffer, which the
-    // next parse overwrites, into `store`.
-    void Settle(TextStore& store, std::span<Question> records) {
+    // next parse overwrites, into `store`: into `bytes` when given and long enough (the parsed document,
+    // whose pages are in memory already and which nothing reads again), else into new room.
+    void Settle(TextStore& store, std::span<Question> records, std::string* bytes) {
         if (kept_.empty()) return;
-        char* copy = store.AddRoom<char>(kept_.size());
+        char* copy = bytes ? store.AdoptRoom(std::move(*bytes), kept_.size()) : nullptr;
+        if (!copy) copy = store.AddRoom<char>(kept_.size());
         std::memcpy(copy, kept_.begin(), kept_.size());
         const auto moved = [&](std::string_view t) {
             return kept_.Holds(t) ? std::string_view(copy + (t.data() - kept_.begin()), t.size()) : t;
@@ -705,6 +707,8 @@ KindTraits TraitsOf(QuestionFileKind kind) {
 // The answer record's fields, gathered before they become properties in their fixed order. Texts are
 // views into the file's TextStore.
 struct AnswerFields {
+    AnswerFields() {}  // NOLINT(modernize-use-equals-default): no zero-fill before the initializers
+
     std::span<const ContentText> answers;
     int32_t correctInt = 0;
     bool correctBool = false;
@@ -1028,8 +1032,12 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
     return true;
 }
 
-bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
-                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+namespace {
+
+// `owned`, when given, holds the same bytes as `json` and may become the store of the texts.
+bool ParseQuestionsIn(const std::string& json, std::string* owned, QuestionFileKind kind,
+                      std::string_view fileName, std::vector<Question>& out, ContentError& error,
+                      ContentSources* sources) {
     const std::size_t before = out.size();
     // Each question holds the store of its file, which keeps its texts.
     auto store = [] { return std::make_shared<TextStore>(); };
@@ -1039,7 +1047,7 @@ bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_
         if (!sources) {
             auto kept = store();
             if (ParseQuestionsWith(dom, kind, kept, out)) {
-                dom.Settle(*kept, std::span(out).subspan(before));
+                dom.Settle(*kept, std::span(out).subspan(before), owned);
                 return true;
             }
             out.resize(before);
@@ -1058,4 +1066,16 @@ bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    return ParseQuestionsIn(json, nullptr, kind, fileName, out, error, sources);
+}
+
+bool ParseQuestions(std::string&& json, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources) {
+    return ParseQuestionsIn(json, &json, kind, fileName, out, error, sources);
 }

@@ -82,6 +82,10 @@ bool ParseCategories(const std::string& json, std::string_view fileName, std::ve
                      ContentError& error, ContentSources* sources = nullptr);
 bool ParseQuestions(const std::string& json, QuestionFileKind kind, std::string_view fileName,
                     std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
+// The same, taking the bytes: once read, they are overwritten with the texts and kept as their store, so
+// the texts need no memory of their own. On failure they are left as they were.
+bool ParseQuestions(std::string&& json, QuestionFileKind kind, std::string_view fileName,
+                    std::vector<Question>& out, ContentError& error, ContentSources* sources = nullptr);
 
 // A quick over-estimate of the records in question files (one "answerType" key each), so the question list
 // can be reserved once instead of growing file by file.

@@ -54,6 +54,10 @@ inline constexpr std::string_view kIsCorrect = "isCorrect";
 }  // namespace content_keys
 
 struct Question {
+    // Members start as their initializers say, with no zero-fill of the whole record first (value
+    // initialization would do that for every loaded question).
+    Question() noexcept {}  // NOLINT(modernize-use-equals-default)
+
     ContentString type;        // "text" or "image"
     ContentString category;    // id of the leaf category
     int32_t id = 0;            // 0 for pick-earliest and arrange-events

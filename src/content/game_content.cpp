@@ -1,6 +1,7 @@
 #include "content/game_content.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "content/content_check.h"
@@ -10,14 +11,23 @@
 GameContent::GameContent() : dataFolder(pf::fs::DataFolder()) {}
 
 namespace {
-// The last pack converted in this process, keyed by its exact bytes: the start-up check, a level start and
-// the data owner all load the same files, and only the first pays for the conversion. Files that changed
-// (tests, a pack being edited) differ in their bytes and are converted again.
+// What a question file's bytes are known by once the questions have taken them over as their texts' store.
+struct FileKey {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    explicit FileKey(std::string_view bytes) : size(bytes.size()), hash(std::hash<std::string_view>{}(bytes)) {}
+    bool operator==(const FileKey&) const = default;
+};
+
+// The last pack converted in this process, keyed by its bytes (the categories' exactly, the question
+// files' by length and hash): the start-up check, a level start and the data owner all load the same
+// files, and only the first pays for the conversion. Files that changed (tests, a pack being edited) differ
+// in their bytes and are converted again.
 struct ConvertedPack {
     std::mutex mutex;
     std::string categoriesBytes;
     std::vector<Category> categories;
-    std::vector<std::string> questionBytes;
+    std::vector<FileKey> questionFiles;
     std::vector<Question> questions;
     bool haveCategories = false, haveQuestions = false;
 };
@@ -33,7 +43,7 @@ void GameContent::ReleaseConvertedPack() {
     pack.haveCategories = pack.haveQuestions = false;
     pack.categoriesBytes = std::string();
     pack.categories = {};
-    pack.questionBytes = {};
+    pack.questionFiles = {};
     pack.questions = {};
 }
 
@@ -87,12 +97,12 @@ bool GameContent::LoadQuestionFile(QuestionFileKind kind) {
         loadError->file = std::string(name);
         return false;
     }
-    return ParseQuestionText(kind, name, *text);
+    return ParseQuestionText(kind, name, std::move(*text));
 }
 
-bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name, const std::string& text) {
+bool GameContent::ParseQuestionText(QuestionFileKind kind, std::string_view name, std::string&& text) {
     ContentError error;
-    if (!ParseQuestions(text, kind, name, questions, error, sources)) {
+    if (!ParseQuestions(std::move(text), kind, name, questions, error, sources)) {
         loadError = std::move(error);
         return false;
     }
@@ -116,23 +126,25 @@ bool GameContent::LoadQuestions() {
     }
     ConvertedPack& pack = Converted();
     const bool complete = texts.size() == kQuestionFiles.size();
+    std::vector<FileKey> keys;
     if (complete && !sources) {
+        for (const auto& t : texts) keys.emplace_back(t);
         std::lock_guard lock(pack.mutex);
-        if (pack.haveQuestions && texts == pack.questionBytes) {
+        if (pack.haveQuestions && keys == pack.questionFiles) {
             questions = pack.questions;
             return true;
         }
     }
     questions.reserve(estimate);
     for (std::size_t i = 0; i < texts.size(); ++i)
-        if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, texts[i])) return false;
+        if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, std::move(texts[i]))) return false;
     if (!complete) {
         loadError->file = std::string(kQuestionFiles[texts.size()].name);
         return false;
     }
     if (!sources) {
         std::lock_guard lock(pack.mutex);
-        pack.questionBytes = std::move(texts);
+        pack.questionFiles = std::move(keys);
         pack.questions = questions;
         pack.haveQuestions = true;
     }

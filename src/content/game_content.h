@@ -85,5 +85,5 @@ public:
 
 private:
     bool LoadQuestionFile(QuestionFileKind kind);
-    bool ParseQuestionText(QuestionFileKind kind, std::string_view name, const std::string& text);
+    bool ParseQuestionText(QuestionFileKind kind, std::string_view name, std::string&& text);
 };

@@ -83,8 +83,12 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
     ContentError error;
     ContentSources sources;
     ASSERT_TRUE(ParseQuestions(json, QuestionFileKind::TextABCD, "f.json", fast, error)) << error.ToString();
+    // Given its bytes, the loader writes the texts over them and keeps them.
+    std::string bytes = json;
+    const std::string_view buffer(bytes.data(), bytes.size());
+    ASSERT_TRUE(ParseQuestions(std::move(bytes), QuestionFileKind::TextABCD, "f.json", fast, error));
     ASSERT_TRUE(ParseQuestions(json, QuestionFileKind::TextABCD, "f.json", copied, error, &sources));
-    ASSERT_EQ(fast.size(), 2u);
+    ASSERT_EQ(fast.size(), 4u);
     ASSERT_EQ(copied.size(), 2u);
     auto texts = [](const Question& q) {
         std::vector<std::string_view> out = {q.type, q.category, q.answerType, q.uuid,
@@ -99,17 +103,22 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
     };
     auto expectAll = [&](const char* after) {
         for (std::size_t i = 0; i < fast.size(); ++i) {
-            auto got = texts(fast[i]), reference = texts(copied[i]);
-            ASSERT_EQ(got.size(), expected[i].size()) << after << " " << i;
+            auto got = texts(fast[i]), reference = texts(copied[i % 2]);
+            ASSERT_EQ(got.size(), expected[i % 2].size()) << after << " " << i;
             for (std::size_t k = 0; k < got.size(); ++k) {
-                EXPECT_EQ(got[k], expected[i][k]) << after << " " << i << "/" << k;
+                EXPECT_EQ(got[k], expected[i % 2][k]) << after << " " << i << "/" << k;
                 EXPECT_EQ(got[k], reference[k]) << after << " " << i << "/" << k;
             }
+            EXPECT_EQ(fast[i].id, i % 2 ? 4 : 3);
         }
-        EXPECT_EQ(fast[0].id, 3);
-        EXPECT_EQ(fast[1].id, 4);
     };
     expectAll("loaded");
+    auto inBuffer = [&](std::string_view t) {
+        return t.data() >= buffer.data() && t.data() + t.size() <= buffer.data() + buffer.size();
+    };
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        for (std::string_view t : texts(fast[i]))
+            if (!t.empty()) EXPECT_EQ(inBuffer(t), i >= 2) << i << " " << t;
     // A file no longer than the first: its one text lies over every text the first had in the buffer.
     const std::string prefix = "{\"questions\": [{\"type\": \"";
     const std::string other = Padded(prefix + std::string(json.size() - prefix.size() - 5, 'Q') + "\"}]}");
@@ -117,10 +126,29 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
     ASSERT_TRUE(ParseQuestions(other, QuestionFileKind::TextABCD, "g.json", scratch, error));
     expectAll("after a file of the same size");
     std::string large = "{\"questions\": [";
-    for (int i = 0; i < 40000; ++i) large += std::string(i ? "," : "") + "{\"type\": \"text\", \"uuid\": \"u\"}";
+    for (int i = 0; i < 10000; ++i) large += std::string(i ? "," : "") + "{\"type\": \"text\", \"uuid\": \"u\"}";
     large += "]}";
     ASSERT_TRUE(ParseQuestions(Padded(large), QuestionFileKind::TextABCD, "h.json", scratch, error));
     expectAll("after a larger file");
+
+    // Many one-letter texts take more room in the parser's buffer than in the file: they get room of
+    // their own.
+    std::string tight = "{\"questions\":[{\"answer\":{\"answers\":[\"a\"";
+    for (char c = 'b'; c <= 'z'; ++c) tight += std::string(",\"") + c + "\"";
+    tight += "]}}]}";
+    std::string tightBytes = Padded(tight);
+    const std::string_view tightBuffer(tightBytes.data(), tightBytes.size());
+    std::vector<Question> letters;
+    ASSERT_TRUE(ParseQuestions(std::move(tightBytes), QuestionFileKind::TextABCD, "t.json", letters, error));
+    ASSERT_TRUE(ParseQuestions(Padded(large), QuestionFileKind::TextABCD, "h.json", scratch, error));
+    ASSERT_EQ(letters.size(), 1u);
+    auto answers = letters[0].answer.properties.Get("answers").Texts();
+    ASSERT_EQ(answers.size(), 26u);
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        EXPECT_EQ(answers[k], std::string(1, static_cast<char>('a' + k)));
+        EXPECT_FALSE(answers[k].data() >= tightBuffer.data() &&
+                     answers[k].data() < tightBuffer.data() + tightBuffer.size());
+    }
 }
 
 // Copies share the store; a change made through one of them must not show in the others.
