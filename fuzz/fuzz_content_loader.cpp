@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ContentError e1, e2;
         const std::size_t before = content.questions.size();
         bool a = ParseQuestions(json, file.kind, file.name, fast, e1);
+        // Handed its own copy of the bytes, the game's reader keeps the texts in it.
+        std::vector<Question> owning;
+        ContentError e4;
+        std::string bytes = json;
+        if (ParseQuestions(std::move(bytes), file.kind, file.name, owning, e4) != a) std::abort();
         // A file at least as long over the parser's buffer: a text the game's reader left there would now
         // read Q's, or freed memory when the buffer grew.
         std::vector<Question> other;
@@ -40,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseQuestions(filler, file.kind, file.name, other, e3);
         bool b = ParseQuestions(json, file.kind, file.name, content.questions, e2, &sources);
         if (a != b || (a && fast.size() != content.questions.size() - before)) std::abort();
+        if (a && owning.size() != fast.size()) std::abort();
         // The game's texts must be what the checker decodes.
-        for (std::size_t i = 0; a && i < fast.size(); ++i) {
-            const Question& f = fast[i];
-            const Question& l = content.questions[before + i];
+        for (std::size_t i = 0; a && i < 2 * fast.size(); ++i) {
+            const Question& f = i < fast.size() ? fast[i] : owning[i - fast.size()];
+            const Question& l = content.questions[before + i % fast.size()];
             if (f.type != l.type || f.category != l.category || f.answerType != l.answerType ||
                 f.uuid != l.uuid || f.id != l.id || !(f.properties == l.properties) ||
                 !(f.answer.properties == l.answer.properties))

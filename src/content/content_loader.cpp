@@ -383,13 +383,23 @@ private:
     std::size_t cursorLineStart_ = 0;
 };
 
+// Calls made once per field of every record: inlined, their results stay in registers.
+#if defined(__GNUC__)
+#define QUIZ_INLINE inline __attribute__((always_inline))
+#define QUIZ_FLATTEN __attribute__((flatten))
+#else
+#define QUIZ_INLINE inline
+#define QUIZ_FLATTEN
+#endif
+
 // Reader over the DOM API, whose parser picks the best kernels of this CPU at run time. It knows no
 // positions: any failure makes the caller run OnDemandReader over the same bytes for the message.
 class DomReader {
 public:
     using V = simdjson::dom::element;
 
-    explicit DomReader(const std::string& json) : json_(json) {}
+    // `owned`, when given, holds the same bytes as `json` and may become the store of the texts.
+    explicit DomReader(const std::string& json, std::string* owned = nullptr) : json_(json), owned_(owned) {}
 
     template <class F>
     bool Root(F&& onField) {
@@ -397,26 +407,45 @@ public:
         bool padded = json_.capacity() >= json_.size() + simdjson::SIMDJSON_PADDING;
         if (parser().parse(json_.data(), json_.size(), !padded).get(root)) return false;
         kept_ = {};
+        shift_ = 0;
+        into_ = 0;
+        // The parser keeps the document's strings in document order, so none lies before the first key.
+        simdjson::dom::object obj;
+        if (owned_ && !root.get_object().get(obj) && obj.begin() != obj.end()) {
+            into_ = Address(owned_->data());
+            shift_ = into_ - Address((*obj.begin()).key.data());
+        }
         return Fields(root, {}, nullptr, onField);
     }
 
-    // A text read from the document, as the model will keep it. Until Settle it is the parser's own bytes:
-    // the parser keeps every string of the document, unescaped, in one buffer, so the span of the texts
-    // kept is copied into the store at once instead of text by text.
-    std::string_view Keep(std::string_view text, TextStore&) {
+    // A text read from the document, as the model will keep it. The parser keeps every string of the
+    // document, unescaped, in one buffer; Settle copies the span of the kept texts at once instead of text
+    // by text. With the document's own bytes to keep them, the text is told at once where its copy will be
+    // (as far from the start of those bytes as from the first string in the parser's buffer); until Settle
+    // nothing reads it there.
+    QUIZ_INLINE std::string_view Keep(std::string_view text, TextStore&) {
         if (text.empty()) return {};
-        kept_.Add(text);
-        return text;
+        const std::string_view at(reinterpret_cast<const char*>(Address(text.data()) + shift_), text.size());
+        kept_.Add(at);
+        return at;
     }
 
     // After a walk that succeeded: the kept texts of `records` move from the parser's buffer, which the
-    // next parse overwrites, into `store`: into `bytes` when given and long enough (the parsed document,
-    // whose pages are in memory already and which nothing reads again), else into new room.
-    void Settle(TextStore& store, std::span<Question> records, std::string* bytes) {
+    // next parse overwrites, into `store`: into the document's own bytes where those are given and long
+    // enough (their pages are in memory already and nothing reads them again), else into new room, and
+    // then the texts are told where.
+    void Settle(TextStore& store, std::span<Question> records) {
         if (kept_.empty()) return;
-        char* copy = bytes ? store.AdoptRoom(std::move(*bytes), kept_.size()) : nullptr;
-        if (!copy) copy = store.AddRoom<char>(kept_.size());
-        std::memcpy(copy, kept_.begin(), kept_.size());
+        const auto* from = reinterpret_cast<const char*>(Address(kept_.begin()) - shift_);
+        if (into_ && Address(kept_.begin()) >= into_ &&
+            store.AdoptRoom(std::move(*owned_), Address(kept_.begin()) + kept_.size() - into_) ==
+                reinterpret_cast<char*>(into_)) {
+            std::memcpy(const_cast<char*>(kept_.begin()), from, kept_.size());
+            kept_ = {};
+            return;
+        }
+        char* copy = store.AddRoom<char>(kept_.size());
+        std::memcpy(copy, from, kept_.size());
         const auto moved = [&](std::string_view t) {
             return kept_.Holds(t) ? std::string_view(copy + (t.data() - kept_.begin()), t.size()) : t;
         };
@@ -532,13 +561,18 @@ private:
         std::uintptr_t hi_ = 0;
     };
 
+    static std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
     const std::string& json_;
-    Span kept_;
+    std::string* owned_;
+    Span kept_;                 // where the kept texts will be
+    std::uintptr_t shift_ = 0;  // from a text in the parser's buffer to where it will be
+    std::uintptr_t into_ = 0;   // the start of the owned bytes, when the texts go there
 };
 
 // Typed field reads shared by both readers; null reads as the field's empty value.
 template <class R>
-bool ReadText(R& r, typename R::V& v, std::string_view key, const char* at, std::string& out) {
+QUIZ_INLINE bool ReadText(R& r, typename R::V& v, std::string_view key, const char* at, std::string& out) {
     if (r.IsNull(v)) {
         out.clear();
         return true;
@@ -547,7 +581,7 @@ bool ReadText(R& r, typename R::V& v, std::string_view key, const char* at, std:
 }
 
 template <class R>
-bool ReadInt(R& r, typename R::V& v, std::string_view key, const char* at, int32_t& out) {
+QUIZ_INLINE bool ReadInt(R& r, typename R::V& v, std::string_view key, const char* at, int32_t& out) {
     if (r.IsNull(v)) {
         out = 0;
         return true;
@@ -561,7 +595,7 @@ bool ReadInt(R& r, typename R::V& v, std::string_view key, const char* at, int32
 }
 
 template <class R>
-bool ReadBool(R& r, typename R::V& v, std::string_view key, const char* at, bool& out) {
+QUIZ_INLINE bool ReadBool(R& r, typename R::V& v, std::string_view key, const char* at, bool& out) {
     if (r.IsNull(v)) {
         out = false;
         return true;
@@ -602,7 +636,7 @@ enum CategorySlot {
     kCatColor,
 };
 
-int CategorySlotOf(std::string_view key) {
+QUIZ_INLINE int CategorySlotOf(std::string_view key) {
     switch (key.size()) {
         case 2:
             return KeyIs(key, "id") ? kCatId : -1;
@@ -719,7 +753,7 @@ struct AnswerFields {
 
 // A text as the store keeps it (see Keep); null reads as "".
 template <class R>
-bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+QUIZ_INLINE bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
                     std::string_view& out) {
     if (r.IsNull(v)) {
         out = {};
@@ -733,7 +767,7 @@ bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at
 
 // A record's own text, viewing the store the record holds.
 template <class R>
-bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
+QUIZ_INLINE bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
                       ContentString& out) {
     std::string_view s;
     if (!ReadStoredText(r, v, key, at, store, s)) return false;
@@ -771,7 +805,7 @@ enum QuestionSlot {
     kSlotAnswer
 };
 
-int QuestionSlotOf(std::string_view key) {
+QUIZ_INLINE int QuestionSlotOf(std::string_view key) {
     switch (key.size()) {
         case 2:
             return KeyIs(key, "id") ? kSlotId : -1;
@@ -799,7 +833,7 @@ enum AnswerSlot {
     kSlotEvent4
 };
 
-int AnswerSlotOf(std::string_view key) {
+QUIZ_INLINE int AnswerSlotOf(std::string_view key) {
     switch (key.size()) {
         case 6:
             if (std::memcmp(key.data(), "event", 5) == 0 && key[5] >= '1' && key[5] <= '4')
@@ -969,6 +1003,12 @@ bool ParseQuestionsWith(R& r, QuestionFileKind kind, const std::shared_ptr<TextS
     });
 }
 
+// The game's reader over a question file, with every call of its walk made in place.
+QUIZ_FLATTEN bool ParseQuestionsFast(DomReader& r, QuestionFileKind kind, const std::shared_ptr<TextStore>& store,
+                                     std::vector<Question>& out) {
+    return ParseQuestionsWith(r, kind, store, out);
+}
+
 }  // namespace
 
 std::optional<std::size_t> FindTooDeepJson(std::string_view json, int maxDepth) {
@@ -1043,11 +1083,11 @@ bool ParseQuestionsIn(const std::string& json, std::string* owned, QuestionFileK
     auto store = [] { return std::make_shared<TextStore>(); };
     bool domOk;
     {
-        DomReader dom(json);
+        DomReader dom(json, owned);
         if (!sources) {
             auto kept = store();
-            if (ParseQuestionsWith(dom, kind, kept, out)) {
-                dom.Settle(*kept, std::span(out).subspan(before), owned);
+            if (ParseQuestionsFast(dom, kind, kept, out)) {
+                dom.Settle(*kept, std::span(out).subspan(before));
                 return true;
             }
             out.resize(before);
