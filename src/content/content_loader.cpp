@@ -540,7 +540,7 @@ private:
         }();
         return p;
     }
-    // The bytes of the parser's buffer from the first kept text to the end of the last.
+    // From the first kept text to the end of the last, where they will be.
     class Span {
     public:
         void Add(std::string_view t) {
