@@ -2,10 +2,10 @@
 // Pack sizes: the shipped pack (or a synthetic one of similar shape when data/ holds none) and 100 times it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <simdjson.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <simdjson.h>
 
 #include <algorithm>
 #include <cctype>
@@ -283,13 +283,14 @@ void BM_ContentLoadFirstInProcess(benchmark::State& state) {
     for (auto _ : state) {
         double seconds = FirstInProcess([&] { return ReadQuestionFiles(pack); },
                                         [&](std::vector<std::string>& files) {
-            std::vector<Category> categories;
-            std::vector<Question> questions;
-            ContentError error;
-            bool ok = Load(pack, std::move(files), categories, questions, error);
-            benchmark::DoNotOptimize(questions.data());
-            return ok;
-        });
+                                            std::vector<Category> categories;
+                                            std::vector<Question> questions;
+                                            ContentError error;
+                                            bool ok =
+                                                Load(pack, std::move(files), categories, questions, error);
+                                            benchmark::DoNotOptimize(questions.data());
+                                            return ok;
+                                        });
         if (seconds < 0) state.SkipWithError("load failed");
         state.SetIterationTime(std::max(seconds, 0.0));
     }
@@ -344,24 +345,26 @@ void BM_LoadAgainstPlainParse(benchmark::State& state) {
         benchmark::DoNotOptimize(questions.data());
         return ok ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
     });
-    state.counters["load page faults"] = loads ? static_cast<double>(loadFaults) / static_cast<double>(loads) : 0;
+    state.counters["load page faults"] =
+        loads ? static_cast<double>(loadFaults) / static_cast<double>(loads) : 0;
 }
 
 void BM_FirstLoadAgainstPlainParse(benchmark::State& state) {
     const Pack& pack = PackOf(static_cast<int>(state.range(0)));
     Against(state, [&](bool plain) {
-        return FirstInProcess([&] { return ReadQuestionFiles(pack); }, [&](std::vector<std::string>& files) {
-            if (plain) {
-                simdjson::dom::parser parser;
-                return PlainParse(parser, pack.categories, files);
-            }
-            std::vector<Category> categories;
-            std::vector<Question> questions;
-            ContentError error;
-            const bool ok = Load(pack, std::move(files), categories, questions, error);
-            benchmark::DoNotOptimize(questions.data());
-            return ok;
-        });
+        return FirstInProcess([&] { return ReadQuestionFiles(pack); },
+                              [&](std::vector<std::string>& files) {
+                                  if (plain) {
+                                      simdjson::dom::parser parser;
+                                      return PlainParse(parser, pack.categories, files);
+                                  }
+                                  std::vector<Category> categories;
+                                  std::vector<Question> questions;
+                                  ContentError error;
+                                  const bool ok = Load(pack, std::move(files), categories, questions, error);
+                                  benchmark::DoNotOptimize(questions.data());
+                                  return ok;
+                              });
     });
 }
 
@@ -391,8 +394,16 @@ BENCHMARK(BM_PlainDomParseFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Un
 BENCHMARK(BM_ContentLoadFirstInProcess)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAgainstPlainParse)->Arg(1)->Iterations(401)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadAgainstPlainParse)->Arg(100)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(1)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstLoadAgainstPlainParse)->Arg(100)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstLoadAgainstPlainParse)
+    ->Arg(1)
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FirstLoadAgainstPlainParse)
+    ->Arg(100)
+    ->Iterations(11)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     // Freed memory stays with the process, so a repeated load finds its model's pages warm, as the plain

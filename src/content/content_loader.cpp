@@ -753,8 +753,8 @@ struct AnswerFields {
 
 // A text as the store keeps it (see Keep); null reads as "".
 template <class R>
-QUIZ_INLINE bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
-                    std::string_view& out) {
+QUIZ_INLINE bool ReadStoredText(R& r, typename R::V& v, std::string_view key, const char* at,
+                                TextStore& store, std::string_view& out) {
     if (r.IsNull(v)) {
         out = {};
         return true;
@@ -767,8 +767,8 @@ QUIZ_INLINE bool ReadStoredText(R& r, typename R::V& v, std::string_view key, co
 
 // A record's own text, viewing the store the record holds.
 template <class R>
-QUIZ_INLINE bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at, TextStore& store,
-                      ContentString& out) {
+QUIZ_INLINE bool ReadStoredString(R& r, typename R::V& v, std::string_view key, const char* at,
+                                  TextStore& store, ContentString& out) {
     std::string_view s;
     if (!ReadStoredText(r, v, key, at, store, s)) return false;
     out.SetView(s);
@@ -1004,8 +1004,8 @@ bool ParseQuestionsWith(R& r, QuestionFileKind kind, const std::shared_ptr<TextS
 }
 
 // The game's reader over a question file, with every call of its walk made in place.
-QUIZ_FLATTEN bool ParseQuestionsFast(DomReader& r, QuestionFileKind kind, const std::shared_ptr<TextStore>& store,
-                                     std::vector<Question>& out) {
+QUIZ_FLATTEN bool ParseQuestionsFast(DomReader& r, QuestionFileKind kind,
+                                     const std::shared_ptr<TextStore>& store, std::vector<Question>& out) {
     return ParseQuestionsWith(r, kind, store, out);
 }
 

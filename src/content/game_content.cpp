@@ -15,7 +15,8 @@ namespace {
 struct FileKey {
     std::size_t size = 0;
     std::size_t hash = 0;
-    explicit FileKey(std::string_view bytes) : size(bytes.size()), hash(std::hash<std::string_view>{}(bytes)) {}
+    explicit FileKey(std::string_view bytes)
+        : size(bytes.size()), hash(std::hash<std::string_view>{}(bytes)) {}
     bool operator==(const FileKey&) const = default;
 };
 
@@ -137,7 +138,8 @@ bool GameContent::LoadQuestions() {
     }
     questions.reserve(estimate);
     for (std::size_t i = 0; i < texts.size(); ++i)
-        if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, std::move(texts[i]))) return false;
+        if (!ParseQuestionText(kQuestionFiles[i].kind, kQuestionFiles[i].name, std::move(texts[i])))
+            return false;
     if (!complete) {
         loadError->file = std::string(kQuestionFiles[texts.size()].name);
         return false;

@@ -76,8 +76,10 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
         "   \"note\": [\"ignored\", \"also \\\"ignored\\\"\"], \"id\": 3, \"answerType\": \"text_abcd\",\n"
         "   \"uuid\": \"u-1\", \"answer\": {\"answers\": [\"A\", \"B\\\\\", \"\", \"D \\/ E\"],\n"
         "   \"extra\": null, \"correctAnswer\": 0, \"moreInfo\": \"plain\"}},\n"
-        "  {\"type\": \"text\", \"category\": \"cat\", \"id\": 4, \"answerType\": \"text_abcd\", \"uuid\": \"u-2\",\n"
-        "   \"question\": \"\\\"Quoted\\\" start\", \"answer\": {\"answers\": [\"one\"], \"moreInfo\": \"last\"}}\n"
+        "  {\"type\": \"text\", \"category\": \"cat\", \"id\": 4, \"answerType\": \"text_abcd\", \"uuid\": "
+        "\"u-2\",\n"
+        "   \"question\": \"\\\"Quoted\\\" start\", \"answer\": {\"answers\": [\"one\"], \"moreInfo\": "
+        "\"last\"}}\n"
         "]}");
     std::vector<Question> fast, copied;
     ContentError error;
@@ -91,7 +93,10 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
     ASSERT_EQ(fast.size(), 4u);
     ASSERT_EQ(copied.size(), 2u);
     auto texts = [](const Question& q) {
-        std::vector<std::string_view> out = {q.type, q.category, q.answerType, q.uuid,
+        std::vector<std::string_view> out = {q.type,
+                                             q.category,
+                                             q.answerType,
+                                             q.uuid,
                                              q.properties.Get("question").Text(),
                                              q.answer.properties.Get("moreInfo").Text()};
         for (auto t : q.answer.properties.Get("answers").Texts()) out.push_back(t);
@@ -126,7 +131,8 @@ TEST(ContentFields, LoadedTextsLeaveTheParsersBufferForTheStore) {
     ASSERT_TRUE(ParseQuestions(other, QuestionFileKind::TextABCD, "g.json", scratch, error));
     expectAll("after a file of the same size");
     std::string large = "{\"questions\": [";
-    for (int i = 0; i < 10000; ++i) large += std::string(i ? "," : "") + "{\"type\": \"text\", \"uuid\": \"u\"}";
+    for (int i = 0; i < 10000; ++i)
+        large += std::string(i ? "," : "") + "{\"type\": \"text\", \"uuid\": \"u\"}";
     large += "]}";
     ASSERT_TRUE(ParseQuestions(Padded(large), QuestionFileKind::TextABCD, "h.json", scratch, error));
     expectAll("after a larger file");
